@@ -1,0 +1,1 @@
+// placeholder so the batch library is never empty

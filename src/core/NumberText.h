@@ -1,0 +1,24 @@
+#pragma once
+// How the program turns numbers into text and back, in files, fields and messages.
+#include <string>
+
+namespace pelorin {
+
+// Shortest decimal text that reads back as the same double: positional with at
+// least one decimal ("0.0", "-0.0", "100.0", "0.0001") for zero and for magnitudes
+// in [1e-4, 1e16); otherwise scientific ("1e-05", "2.5e-07", "1e+16");
+// "nan", "inf", "-inf".
+std::string numberToText(double value);
+
+// Strict decimal literal: blanks around allowed, optional sign, digits with an
+// optional point (digits on at least one side), optional exponent; or inf,
+// infinity, nan in any case with an optional sign. Anything else, and a finite
+// literal that overflows the double range or underflows to zero from a non-zero
+// literal, throws ConversionError naming the text.
+double textToNumber(const std::string& text);
+
+// Whole text a decimal integer (blanks around allowed, optional sign) that fits an int;
+// anything else throws ConversionError.
+int textToInteger(const std::string& text);
+
+} // namespace pelorin

@@ -1,0 +1,97 @@
+#pragma once
+// The simulation record: every parameter, input array and result of the program.
+// One instance lives for the whole session (the main window's guiData); handlers,
+// the profile generator and the engine read and write it directly. Parameter
+// fields keep their last values; only the result fields are emptied at each run.
+#include "Matrix.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pelorin {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Loop time constant of a bandwidth: 1 / (2 pi B).
+inline double loopTimeConstant(double bandwidthHz) { return 1.0 / (2.0 * kPi * bandwidthHz); }
+
+struct pelorinGUIData {
+    // Temperature-profile parameters.
+    double tProfileParamsTemperatureOffset = 0;      // degC
+    double tProfileParamsTemperatureAmplitude = 0;   // degC
+    double tProfileParamsTemperatureStartPoint = 0;  // degC
+    double tProfileParamsRampRate = 0;               // degC/s
+    double tProfileParamsDwellTime = 0;              // s
+    double tProfileParamsProfileDuration = 0;        // s
+    std::string tProfileParamsStartDirection = "Up"; // "Up", "Down" or "Dwell"
+    double tProfileParamsProfilePointStep = 0.1;     // s
+    int tProfileParamsIsProfileLoaded = 0;           // flag
+
+    // File names.
+    std::string fileFvsT;
+    std::string fileFvst;
+    std::string fileTProfile;
+    std::string saveFilenameBase;
+
+    // Input data.
+    Matrix inputDataTProfile; // N x 2: time (s), temperature (degC)
+    Matrix inputDataFvsT;     // K x 2: temperature (degC), frequency offset (ppb)
+    Matrix inputDataFvst;     // M x 1: frequency offset (ppb), one per gate time
+
+    // Results.
+    std::vector<double> outputDataSimulationTimeVector;                 // s, N
+    std::vector<double> outputDataTimeErrorTotalNs;                     // ns, N
+    std::vector<double> outputDataTimeErrorDueToDriftNs;                // ns, N
+    std::vector<double> outputDataTimeErrorDueToTempNs;                 // ns, N
+    std::vector<double> outputDataTimeErrorDueToAllanDeviationNs;       // ns, N
+    std::vector<double> outputDataFrequencyErrorTotalPPB;               // ppb, N-1
+    std::vector<double> outputDataFrequencyErrorDueToDriftPPB;          // ppb, N-1
+    std::vector<double> outputDataFrequencyErrorDueToTempPPB;           // ppb, N-1
+    std::vector<double> outputDataFrequencyErrorDueToAllanDeviationPPB; // ppb, N-1
+    std::vector<double> outputDataMTIETauArrS;                          // s, KM
+    std::vector<double> outputDataMTIETotalNs;                          // ns, KM
+    std::vector<double> outputDataMTIEDueToDriftNs;                     // ns, KM
+    std::vector<double> outputDataMTIEDueToTempNs;                      // ns, KM
+    std::vector<double> outputDataMTIEDueToAllanDeviationNs;            // ns, KM
+    std::vector<double> outputDataTDEVTauArrS;                          // s, KT
+    std::vector<double> outputDataTDEVTotalNs;                          // ns, KT
+    std::vector<double> outputDataTDEVDueToDriftNs;                     // ns, KT
+    std::vector<double> outputDataTDEVDueToTempNs;                      // ns, KT
+    std::vector<double> outputDataTDEVDueToAllanDeviationNs;            // ns, KT
+
+    // Simulation parameters.
+    std::optional<double> simulationParamsDailyDrift;       // ppb/day, unset at start
+    int simulationParamsIncludeDailyDrift = 0;              // flag
+    std::optional<double> simulationParamsCarrierFrequency; // MHz, unset at start
+    std::optional<double> simulationParamsGateTime;         // s, unset at start
+    int simulationParamsIncludeAllanDeviation = 0;          // flag
+    int simulationParamsIncludeTemperature = 1;             // flag
+    int simulationParamsDoSimulateSeparateComponents = 0;   // flag
+    int simulationParamsDoHybridSimulation = 0;             // flag: 1 hybrid, 0 PTP only
+    int simulationParamsTBCChainLength = 1;
+    double simulationParamsSyncELoopBWHz = 1;
+    int simulationParamsSyncELoopFilterOrder = 2;
+    double simulationParamsSyncELoopTimeConst = loopTimeConstant(1);
+    double simulationParamsPTPLoopBWHz = 0.1;
+    int simulationParamsPTPLoopFilterOrder = 2;
+    double simulationParamsPTPLoopTimeConst = loopTimeConstant(0.1);
+};
+
+// Empties the 19 result fields and gives their memory back.
+inline void clearResults(pelorinGUIData& d)
+{
+    for (std::vector<double>* v : {
+             &d.outputDataSimulationTimeVector, &d.outputDataTimeErrorTotalNs,
+             &d.outputDataTimeErrorDueToDriftNs, &d.outputDataTimeErrorDueToTempNs,
+             &d.outputDataTimeErrorDueToAllanDeviationNs, &d.outputDataFrequencyErrorTotalPPB,
+             &d.outputDataFrequencyErrorDueToDriftPPB, &d.outputDataFrequencyErrorDueToTempPPB,
+             &d.outputDataFrequencyErrorDueToAllanDeviationPPB, &d.outputDataMTIETauArrS,
+             &d.outputDataMTIETotalNs, &d.outputDataMTIEDueToDriftNs, &d.outputDataMTIEDueToTempNs,
+             &d.outputDataMTIEDueToAllanDeviationNs, &d.outputDataTDEVTauArrS,
+             &d.outputDataTDEVTotalNs, &d.outputDataTDEVDueToDriftNs, &d.outputDataTDEVDueToTempNs,
+             &d.outputDataTDEVDueToAllanDeviationNs})
+        std::vector<double>().swap(*v);
+}
+
+} // namespace pelorin

@@ -1,0 +1,35 @@
+#pragma once
+// Observation-interval grid and the time-stability statistics MTIE and TDEV of
+// phase (time-error) data.
+#include <cstddef>
+#include <vector>
+
+namespace pelorin {
+
+// The grid of requested intervals (s): the sample interval, the standard values
+// 0.1, 0.2, 0.5, ... 50000 that are not above tauMax, then tauMax unless already last.
+// Throws ValueError when sampleInterval > tauMax leaves nothing.
+std::vector<double> GenerateTauArrayForMTIETDEV(double sampleInterval, double tauMax);
+
+struct StabilityResult {
+    std::vector<double> tauS;              // intervals used, m / r, ascending
+    std::vector<double> values;            // statistic per interval, in the unit of the phase data
+    std::vector<std::size_t> sampleCounts; // m per interval
+};
+
+// Requested intervals -> sample counts m = floor(tau * r) for 0 < tau < N / r; zero
+// counts dropped, equal counts merged, sorted; counts with fewer than two terms dropped.
+// Throws ValueError when no count remains.
+StabilityResult computeMTIE(const std::vector<double>& phase, double sampleRateHz,
+                            const std::vector<double>& requestedTauS);
+StabilityResult computeTDEV(const std::vector<double>& phase, double sampleRateHz,
+                            const std::vector<double>& requestedTauS);
+
+// The same statistics at given sample counts (the summary's own), so that component
+// results line up with the summary row by row.
+StabilityResult computeMTIEAtCounts(const std::vector<double>& phase, double sampleRateHz,
+                                    const std::vector<std::size_t>& sampleCounts);
+StabilityResult computeTDEVAtCounts(const std::vector<double>& phase, double sampleRateHz,
+                                    const std::vector<std::size_t>& sampleCounts);
+
+} // namespace pelorin

@@ -1,0 +1,1 @@
+// placeholder so the plot library is never empty

@@ -1,0 +1,1 @@
+// placeholder so the run library is never empty
