@@ -1,0 +1,182 @@
+#include "PlotFacility.h"
+
+#include "Errors.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPointer>
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace pelorin {
+
+namespace {
+
+constexpr int kFigureWidthPx = 1000;
+constexpr int kFigureHeightPx = 700;
+constexpr int kWindowWidthPx = 900;
+constexpr int kWindowHeightPx = 630;
+// A saturated blue that stays clear on the white background and the grey grid.
+const QColor kLineColour(0, 84, 180);
+
+// The windows made by plotAndShowData: pending until shown, then shown until closed.
+// QPointer forgets a window that the user has closed (it deletes itself on close).
+struct PlotWindowRegistry {
+    QList<QPointer<QCustomPlot>> pending;
+    QList<QPointer<QCustomPlot>> shown;
+};
+
+PlotWindowRegistry& registry()
+{
+    static PlotWindowRegistry windows;
+    return windows;
+}
+
+void requireSameLength(const std::vector<double>& x, const std::vector<double>& y)
+{
+    if (x.size() != y.size())
+        throw ValueError("x and y of a plot must have the same length (x has " + std::to_string(x.size())
+                         + " values, y has " + std::to_string(y.size()) + ")");
+}
+
+QFont fontOfSize(int pointSize, bool bold = false)
+{
+    QFont font = QApplication::font();
+    font.setPointSize(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+void styleAxis(QCPAxis* axis, const std::string& label, bool logScale, const AxisRange& range)
+{
+    axis->setLabel(QString::fromStdString(label));
+    axis->setLabelFont(fontOfSize(12));
+    axis->setTickLabelFont(fontOfSize(11));
+    axis->grid()->setVisible(true);
+    if (logScale) {
+        axis->setScaleType(QCPAxis::stLogarithmic);
+        axis->setTicker(QSharedPointer<QCPAxisTickerLog>(new QCPAxisTickerLog));
+        // Powers of ten written as 10 with a superscript exponent.
+        axis->setNumberFormat("eb");
+        axis->setNumberPrecision(0);
+        axis->grid()->setSubGridVisible(true);
+    }
+    axis->setRange(range.lower, range.upper);
+}
+
+AxisRange rangeFor(const std::vector<double>& values, bool logScale, bool decades)
+{
+    if (!logScale)
+        return linearAxisRange(values);
+    return decades ? logDecadeAxisRange(values) : logDataAxisRange(values);
+}
+
+// One graph with the points the axes can show; QCustomPlot's adaptive sampling keeps
+// each pixel column's extremes, so long series stay faithful and fast.
+void addLine(QCustomPlot& plot, const PointArrays& points)
+{
+    QVector<QCPGraphData> data(static_cast<int>(points.x.size()));
+    for (int i = 0; i < data.size(); ++i)
+        data[i] = QCPGraphData(points.x[i], points.y[i]);
+    const bool sorted = std::is_sorted(points.x.begin(), points.x.end());
+    QCPGraph* graph = plot.addGraph();
+    graph->setPen(QPen(kLineColour, 1.5));
+    graph->data()->set(data, sorted);
+}
+
+void addTitle(QCustomPlot& plot, const std::string& title)
+{
+    if (title.empty())
+        return;
+    plot.plotLayout()->insertRow(0);
+    plot.plotLayout()->addElement(
+        0, 0, new QCPTextElement(&plot, QString::fromStdString(title), fontOfSize(14, true)));
+}
+
+void drawFigure(QCustomPlot& plot, const std::vector<double>& x, const std::vector<double>& y,
+                int xLogScale, int yLogScale, const std::string& xLabel, const std::string& yLabel,
+                const std::string& title)
+{
+    requireSameLength(x, y);
+    const bool xLog = xLogScale != 0;
+    const bool yLog = yLogScale != 0;
+    const PointArrays points = drawablePoints(x, y, xLog, yLog);
+    // The value axis of a log plot snaps to whole decades; the x axis keeps its data range.
+    styleAxis(plot.xAxis, xLabel, xLog, rangeFor(points.x, xLog, false));
+    styleAxis(plot.yAxis, yLabel, yLog, rangeFor(points.y, yLog, true));
+    if (!points.x.empty())
+        addLine(plot, points);
+    addTitle(plot, title);
+}
+
+bool saveFigure(QCustomPlot& plot, const QString& fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == "pdf")
+        return plot.savePdf(fileName, kFigureWidthPx, kFigureHeightPx);
+    if (suffix == "jpg" || suffix == "jpeg")
+        return plot.saveJpg(fileName, kFigureWidthPx, kFigureHeightPx);
+    if (suffix == "bmp")
+        return plot.saveBmp(fileName, kFigureWidthPx, kFigureHeightPx);
+    return plot.savePng(fileName, kFigureWidthPx, kFigureHeightPx);
+}
+
+void closeAndFree(QList<QPointer<QCustomPlot>>& windows)
+{
+    for (const QPointer<QCustomPlot>& window : windows) {
+        if (window.isNull())
+            continue;
+        window->close();
+        delete window.data();
+    }
+    windows.clear();
+}
+
+} // namespace
+
+void plotAndSaveData(const std::vector<double>& xAray, const std::vector<double>& yArray,
+                     const std::string& plotFilename, int xLogScale, int yLogScale,
+                     const std::string& xLabel, const std::string& yLabel, const std::string& titleText)
+{
+    // Never shown; the figure and its data are freed when this function returns.
+    QCustomPlot plot;
+    drawFigure(plot, xAray, yArray, xLogScale, yLogScale, xLabel, yLabel, titleText);
+    if (!saveFigure(plot, QString::fromStdString(plotFilename)))
+        throw FileSystemError("cannot write the plot file '" + plotFilename + "'");
+}
+
+void plotAndShowData(const std::vector<double>& xAray, const std::vector<double>& yArray,
+                     int xLogScale, int yLogScale, const std::string& xLabel,
+                     const std::string& yLabel, const std::string& plotTitle)
+{
+    auto window = std::make_unique<QCustomPlot>();
+    drawFigure(*window, xAray, yArray, xLogScale, yLogScale, xLabel, yLabel, plotTitle);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(plotTitle.empty() ? QStringLiteral("Plot") : QString::fromStdString(plotTitle));
+    window->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    window->resize(kWindowWidthPx, kWindowHeightPx);
+    registry().pending.append(QPointer<QCustomPlot>(window.release()));
+}
+
+void showAllPendingPlotWindows()
+{
+    PlotWindowRegistry& windows = registry();
+    for (const QPointer<QCustomPlot>& window : windows.pending) {
+        if (window.isNull())
+            continue;
+        window->show();
+        windows.shown.append(window);
+    }
+    windows.pending.clear();
+}
+
+void closeAllPlotWindows()
+{
+    PlotWindowRegistry& windows = registry();
+    closeAndFree(windows.pending);
+    closeAndFree(windows.shown);
+}
+
+} // namespace pelorin

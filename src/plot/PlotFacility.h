@@ -1,0 +1,40 @@
+#pragma once
+// The plot-window facility: figures with one x/y line on linear, semi-logarithmic or
+// log-log axes, with grid, axis labels and an optional title. A figure is either
+// saved as an image file and freed at once, or kept as a pending top-level window
+// that is shown later. Needs a QApplication; runs on the GUI thread only.
+//
+// Points that an axis cannot show (0 or below on a logarithmic axis, values that
+// are not finite) are left out of the drawn line; the axis ranges follow AxisRanges.h.
+#include "AxisRanges.h"
+
+#include <string>
+#include <vector>
+
+namespace pelorin {
+
+// Draws yArray against xAray and saves the figure (about 1000 x 700 pixels) to
+// plotFilename, replacing an existing file; the extension selects the format
+// (".png", ".jpg", ".bmp", ".pdf"; PNG otherwise). No window is ever shown.
+// Throws ValueError when x and y differ in length, FileSystemError naming the file
+// when it cannot be written.
+void plotAndSaveData(const std::vector<double>& xAray, const std::vector<double>& yArray,
+                     const std::string& plotFilename, int xLogScale = 0, int yLogScale = 0,
+                     const std::string& xLabel = "", const std::string& yLabel = "",
+                     const std::string& titleText = "");
+
+// Makes a plot window for yArray against xAray and keeps it pending until
+// showAllPendingPlotWindows. Its window caption is plotTitle (so several open windows
+// can be told apart). Throws ValueError when x and y differ in length.
+void plotAndShowData(const std::vector<double>& xAray, const std::vector<double>& yArray,
+                     int xLogScale = 0, int yLogScale = 0, const std::string& xLabel = "",
+                     const std::string& yLabel = "", const std::string& plotTitle = "");
+
+// Shows every pending plot window as a non-modal top-level window and returns at once.
+void showAllPendingPlotWindows();
+
+// Closes and frees every plot window of the facility, shown or pending. Windows the
+// user has already closed are skipped.
+void closeAllPlotWindows();
+
+} // namespace pelorin

@@ -1,1 +1,0 @@
-// placeholder so the plot library is never empty
