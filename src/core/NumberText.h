@@ -1,6 +1,7 @@
 #pragma once
 // How the program turns numbers into text and back, in files, fields and messages.
 #include <string>
+#include <string_view>
 
 namespace pelorin {
 
@@ -20,5 +21,14 @@ double textToNumber(const std::string& text);
 // Whole text a decimal integer (blanks around allowed, optional sign) that fits an int;
 // anything else throws ConversionError.
 int textToInteger(const std::string& text);
+
+// The rule of textToNumber without throwing: stores the value and returns true when
+// the text converts, returns false (value untouched) when it does not.
+bool tryTextToNumber(std::string_view text, double& value);
+
+// The text between double quotes for a failure message: bytes outside printable
+// ASCII are shown as \xNN and very long texts are cut, so a message stays one
+// readable line whatever the input held.
+std::string quotedForMessage(std::string_view text);
 
 } // namespace pelorin

@@ -1,0 +1,258 @@
+#include "NumberText.h"
+
+#include "Errors.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+namespace pelorin {
+
+namespace {
+
+// Positional notation is used for decimal exponents in [-4, 16), that is for
+// magnitudes from 1e-4 up to (not including) 1e16.
+constexpr int kLowestPositionalExponent = -4;
+constexpr int kFirstScientificExponent = 16;
+
+constexpr std::size_t kLongestTextInMessage = 60;
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool equalsIgnoringCase(std::string_view text, std::string_view lowerWord)
+{
+    if (text.size() != lowerWord.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != lowerWord[i])
+            return false;
+    }
+    return true;
+}
+
+// Significant digits and decimal exponent of the shortest round-trip text:
+// value = d.ddd x 10^exponent.
+struct ShortestDigits {
+    std::string digits;
+    int exponent = 0;
+};
+
+ShortestDigits shortestDigits(double magnitude)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+    ShortestDigits out;
+    const char* p = buffer;
+    for (; p < result.ptr && *p != 'e'; ++p) {
+        if (*p != '.')
+            out.digits += *p;
+    }
+    ++p; // the 'e'
+    if (*p == '+')
+        ++p;
+    std::from_chars(p, result.ptr, out.exponent);
+    return out;
+}
+
+void appendPositional(std::string& out, const ShortestDigits& d)
+{
+    const int digitCount = static_cast<int>(d.digits.size());
+    if (d.exponent < 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-d.exponent - 1), '0');
+        out += d.digits;
+        return;
+    }
+    const int integerDigits = d.exponent + 1;
+    if (digitCount <= integerDigits) {
+        out += d.digits;
+        out.append(static_cast<std::size_t>(integerDigits - digitCount), '0');
+        out += ".0";
+        return;
+    }
+    out.append(d.digits, 0, static_cast<std::size_t>(integerDigits));
+    out += '.';
+    out.append(d.digits, static_cast<std::size_t>(integerDigits), std::string::npos);
+}
+
+void appendScientific(std::string& out, const ShortestDigits& d)
+{
+    out += d.digits[0];
+    if (d.digits.size() > 1) {
+        out += '.';
+        out.append(d.digits, 1, std::string::npos);
+    }
+    out += 'e';
+    out += d.exponent < 0 ? '-' : '+';
+    const int exponentMagnitude = std::abs(d.exponent);
+    if (exponentMagnitude < 10)
+        out += '0';
+    out += std::to_string(exponentMagnitude);
+}
+
+// Checks the literal grammar on a text without blanks or sign: digits with an
+// optional point (digits on at least one side), optional exponent. Tells whether
+// the part before the exponent holds a non-zero digit.
+bool isDecimalLiteral(std::string_view text, bool& hasNonZeroDigit)
+{
+    std::size_t i = 0;
+    std::size_t mantissaDigits = 0;
+    hasNonZeroDigit = false;
+    auto takeDigits = [&] {
+        for (; i < text.size() && isDigit(text[i]); ++i) {
+            ++mantissaDigits;
+            hasNonZeroDigit = hasNonZeroDigit || text[i] != '0';
+        }
+    };
+    takeDigits();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        takeDigits();
+    }
+    if (mantissaDigits == 0)
+        return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        const std::size_t exponentStart = i;
+        while (i < text.size() && isDigit(text[i]))
+            ++i;
+        if (i == exponentStart)
+            return false;
+    }
+    return i == text.size();
+}
+
+} // namespace
+
+std::string numberToText(double value)
+{
+    if (std::isnan(value))
+        return "nan";
+    if (std::isinf(value))
+        return value < 0 ? "-inf" : "inf";
+    if (value == 0.0)
+        return std::signbit(value) ? "-0.0" : "0.0";
+
+    const ShortestDigits d = shortestDigits(std::fabs(value));
+    std::string out;
+    out.reserve(32);
+    if (value < 0)
+        out += '-';
+    if (d.exponent >= kLowestPositionalExponent && d.exponent < kFirstScientificExponent)
+        appendPositional(out, d);
+    else
+        appendScientific(out, d);
+    return out;
+}
+
+bool tryTextToNumber(std::string_view text, double& value)
+{
+    text = trimmed(text);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+
+    if (equalsIgnoringCase(text, "inf") || equalsIgnoringCase(text, "infinity")) {
+        value = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+        return true;
+    }
+    if (equalsIgnoringCase(text, "nan")) {
+        value = std::copysign(std::numeric_limits<double>::quiet_NaN(), negative ? -1.0 : 1.0);
+        return true;
+    }
+
+    bool hasNonZeroDigit = false;
+    if (!isDecimalLiteral(text, hasNonZeroDigit))
+        return false;
+    double magnitude = 0.0;
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, magnitude);
+    if (result.ec != std::errc() || result.ptr != end)
+        return false; // out of range either way: a typed value never becomes inf or 0
+    if (std::isinf(magnitude) || (magnitude == 0.0 && hasNonZeroDigit))
+        return false;
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+double textToNumber(const std::string& text)
+{
+    double value = 0.0;
+    if (!tryTextToNumber(text, value))
+        throw ConversionError(quotedForMessage(text) + " is not a number");
+    return value;
+}
+
+int textToInteger(const std::string& text)
+{
+    // from_chars takes a leading minus but no plus, so only the plus is dropped.
+    std::string_view body = trimmed(text);
+    std::string_view digits = body;
+    if (!body.empty() && (body.front() == '+' || body.front() == '-')) {
+        digits.remove_prefix(1);
+        if (body.front() == '+')
+            body.remove_prefix(1);
+    }
+    bool allDigits = !digits.empty();
+    for (char c : digits)
+        allDigits = allDigits && isDigit(c);
+
+    int value = 0;
+    if (allDigits) {
+        const char* end = body.data() + body.size();
+        const auto result = std::from_chars(body.data(), end, value);
+        if (result.ec == std::errc() && result.ptr == end)
+            return value;
+    }
+    throw ConversionError(quotedForMessage(text) + " is not a whole number between "
+                          + std::to_string(std::numeric_limits<int>::min()) + " and "
+                          + std::to_string(std::numeric_limits<int>::max()));
+}
+
+std::string quotedForMessage(std::string_view text)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    const bool cut = text.size() > kLongestTextInMessage;
+    if (cut)
+        text = text.substr(0, kLongestTextInMessage);
+    std::string out = "\"";
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F) {
+            out += c;
+        } else {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
+        }
+    }
+    out += cut ? "...\"" : "\"";
+    return out;
+}
+
+} // namespace pelorin
