@@ -1,7 +1,47 @@
-// Placeholder until the main window exists.
-#include <cstdio>
-int main()
+// Start-up: the application object, the main window, the simulation record, the
+// fixed window size, then the event loop, whose result is the exit status.
+//
+// Test hook: with PELORIN_SCREENSHOT=<file.png> set, the program saves a picture
+// of the shown window to that file and quits with the status of the save
+// (used to check the layout on a virtual display).
+#include "PelorinGUI.h"
+#include "PelorinGUIData.h"
+#include "UserPrompts.h"
+#include "WindowSize.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+void scheduleScreenshot(QWidget& window, const QString& file)
 {
-    std::fprintf(stderr, "Pelorin: the main window is not built yet.\n");
-    return 1;
+    // Once the event loop has laid out and painted the window.
+    QTimer::singleShot(500, &window, [&window, file] {
+        const bool saved = window.grab().save(file, "PNG");
+        QCoreApplication::exit(saved ? 0 : 1);
+    });
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    pelorin::QtUserPrompts prompts;
+    pelorin::pelorinGUIData guiData;
+    pelorin::PelorinGUI window_PelorinGUI(guiData, prompts);
+    prompts.setParentWindow(&window_PelorinGUI);
+
+    const QSize size = pelorin::mainWindowSize(QGuiApplication::primaryScreen()->availableGeometry().size());
+    window_PelorinGUI.setFixedSize(size);
+    window_PelorinGUI.show();
+
+    const QString screenshot = qEnvironmentVariable("PELORIN_SCREENSHOT");
+    if (!screenshot.isEmpty())
+        scheduleScreenshot(window_PelorinGUI, screenshot);
+    return app.exec();
 }

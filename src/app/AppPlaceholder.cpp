@@ -1,1 +1,0 @@
-// placeholder so the app library is never empty

@@ -1,0 +1,112 @@
+// The main window shell: menus, signal connections, closing, About and manual.
+#include "PelorinGUI.h"
+
+#include "PlotFacility.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextStream>
+
+namespace pelorin {
+
+PelorinGUI::PelorinGUI(pelorinGUIData& data, UserPrompts& prompts, QWidget* parent)
+    : QMainWindow(parent), guiData(data), prompts(prompts)
+{
+    BuildMainUIWindow(this);
+    createActions();
+    connectControls();
+}
+
+void PelorinGUI::createActions()
+{
+    auto make = [this](const char* name, const QString& text, const QString& tip, QMenu* menu) {
+        auto* action = new QAction(text, this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setStatusTip(tip);
+        menu->addAction(action);
+        return action;
+    };
+    actionCloseApp = make("actionCloseApp", "Close", "Close the Pelorin", menuFile);
+    actionInvokeAbout = make("actionInvokeAbout", "About", "About Pelorin", menuHelp);
+    actionInvokeManual = make("actionInvokeManual", "Open Manual", "Open Manual", menuHelp);
+
+    connect(actionCloseApp, &QAction::triggered, this, &PelorinGUI::closePelorinGUI);
+    connect(actionInvokeAbout, &QAction::triggered, this, &PelorinGUI::invokeAbout);
+    connect(actionInvokeManual, &QAction::triggered, this, &PelorinGUI::invokeManual);
+}
+
+// Buttons, check boxes and radio buttons act on clicked and the gate time on
+// editingFinished: both come only from the user, never from code changing a control.
+void PelorinGUI::connectControls()
+{
+    connect(pushbuttonFvsTLoad, &QPushButton::clicked, this, &PelorinGUI::PushbuttonFvsTLoadCallback);
+    connect(pushbuttonFvstLoad, &QPushButton::clicked, this, &PelorinGUI::PushbuttonFvstLoadCallback);
+    connect(lineEditGateTime, &QLineEdit::editingFinished, this, &PelorinGUI::LineEditGateTimeCallback);
+    connect(checkBoxTemperatureProfile, &QCheckBox::clicked, this,
+            &PelorinGUI::ChecBoxTemperatureProfileCallback);
+    connect(pushbuttonTProfileLoad, &QPushButton::clicked, this,
+            &PelorinGUI::PushbuttonTProfileLoadCallback);
+    connect(pushbuttonTProfileDefine, &QPushButton::clicked, this,
+            &PelorinGUI::PushbuttonTProfileDefineCallback);
+    connect(checkBoxAllanDeviation, &QCheckBox::clicked, this,
+            &PelorinGUI::ChecBoxAllanDeviationEnableCallback);
+    connect(checkBoxDailyDriftEnable, &QCheckBox::clicked, this,
+            &PelorinGUI::CheckBoxDailyDriftEnableCallback);
+    connect(pushbuttonBrowse, &QPushButton::clicked, this, &PelorinGUI::PushbuttonBrowseCallback);
+    connect(pushbuttonRun, &QPushButton::clicked, this, &PelorinGUI::PushbuttonRunCallback);
+    connect(pushbuttonShowTEByComponents, &QPushButton::clicked, this,
+            &PelorinGUI::PushbuttonShowTEByComponentsCallback);
+    connect(pushbuttonShowFEByComponents, &QPushButton::clicked, this,
+            &PelorinGUI::PushbuttonShowFEByComponentsCallback);
+    connect(pushbuttonShowMTIEByComponents, &QPushButton::clicked, this,
+            &PelorinGUI::PushbuttonShowMTIEByComponentsCallback);
+    connect(pushbuttonShowTDEVByComponents, &QPushButton::clicked, this,
+            &PelorinGUI::PushbuttonShowTDEVByComponentsCallback);
+    connect(radiobtnNonHybrid, &QRadioButton::clicked, this,
+            &PelorinGUI::RadiobtnNonHybridModeCallback);
+    connect(radiobtnHybrid, &QRadioButton::clicked, this, &PelorinGUI::RadiobtnHybridModeCallback);
+}
+
+void PelorinGUI::closePelorinGUI()
+{
+    closeAllPlotWindows();
+    prompts.exitApplication(0);
+}
+
+// The title-bar button ends the program exactly as File > Close does: Qt must not
+// close the window by itself, the plot windows go first, then the event loop ends.
+void PelorinGUI::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    closeAllPlotWindows();
+    prompts.exitApplication(0);
+}
+
+void PelorinGUI::invokeAbout()
+{
+    QFile file(aboutFilename);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        prompts.warning("Warning!", QString("Could not open the file \"%1\".").arg(aboutFilename));
+        return;
+    }
+    // Text mode turns every line end into a single line feed; the stream reads in
+    // the platform's default encoding.
+    QTextStream in(&file);
+    const QString text = in.readAll();
+    prompts.about("About", text);
+}
+
+void PelorinGUI::invokeManual()
+{
+    if (!QFileInfo(manualFilename).isFile() || !prompts.openDocument(manualFilename))
+        prompts.warning("Warning!", QString("Could not open the file \"%1\".").arg(manualFilename));
+}
+
+} // namespace pelorin

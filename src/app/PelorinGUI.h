@@ -1,0 +1,124 @@
+#pragma once
+// The main window: menus, signal connections, handlers and drawing operations.
+// Every handler works on the one simulation record guiData and talks to the user
+// only through the prompts seam. The handlers are public so that tests can drive
+// them as a click would.
+#include "GUIInterfaceBuilder.h"
+#include "PelorinGUIData.h"
+#include "UserPrompts.h"
+
+#include <QColor>
+#include <QMainWindow>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QAction;
+class QCloseEvent;
+class QMouseEvent;
+class QPolygonF;
+class QProgressDialog;
+
+namespace pelorin {
+
+// The manual opened by Help > Open Manual, relative to the working directory.
+inline const QString manualFilename = QStringLiteral("PelorinManual.pdf");
+// The text shown by Help > About, relative to the working directory.
+inline const QString aboutFilename = QStringLiteral("about.txt");
+// The icon of the window and its dialogs, relative to the working directory.
+inline const QString logoFilename = QStringLiteral("Logo.ico");
+// Pen width, in pixels, of every series drawn on a window chart.
+constexpr int plotLineWidth = 1;
+
+// Packs two equally long arrays into one polygon in a single pass, so a chart
+// series receives all its points in one block.
+QPolygonF series_to_polyline(const std::vector<double>& xdata, const std::vector<double>& ydata);
+
+class PelorinGUI : public QMainWindow, public MainGUIWindowBuilder {
+    Q_OBJECT
+public:
+    // data: the simulation record shared by every handler; prompts: the user
+    // seam. Both must outlive the window.
+    PelorinGUI(pelorinGUIData& data, UserPrompts& prompts, QWidget* parent = nullptr);
+
+    pelorinGUIData& guiData;
+    UserPrompts& prompts;
+
+    QAction* actionCloseApp = nullptr;
+    QAction* actionInvokeAbout = nullptr;
+    QAction* actionInvokeManual = nullptr;
+
+    // Shell (PelorinGUI.cpp).
+    void closePelorinGUI();
+    void closeEvent(QCloseEvent* event) override;
+    void invokeAbout();
+    void invokeManual();
+
+    // Drawing (PelorinGUI_Charts.cpp).
+    void plotDataOnGUI(QtCharts::QChart* chart, const std::vector<double>& xData,
+                       const std::vector<double>& yData, const QString& plotTitle = QString(),
+                       const QString& xLabel = QString(), const QString& xLabelFormat = "%g",
+                       const QString& yLabel = QString(), const QString& yLabelFormat = "%g",
+                       const QColor& traceColor = Qt::blue);
+    void loglogPlotDataOnGUI(QtCharts::QChart* chart, const std::vector<double>& xData,
+                             const std::vector<double>& yData, const QString& plotTitle = QString(),
+                             const QString& xLabel = QString(), const QString& xLabelFormat = "%g",
+                             const QString& yLabel = QString(), const QString& yLabelFormat = "%g",
+                             const QColor& traceColor = Qt::blue);
+    static double roundDownToDecade(double x);
+    static double roundUpToDecade(double x);
+    void plotAndSaveData(const std::vector<double>& xAray, const std::vector<double>& yArray,
+                         const QString& plotFilename, int xLogScale = 0, int yLogScale = 0,
+                         const QString& xLabel = QString(), const QString& yLabel = QString(),
+                         const QString& titleText = QString());
+    void plotAndShowData(const std::vector<double>& xAray, const std::vector<double>& yArray,
+                         int xLogScale = 0, int yLogScale = 0, const QString& xLabel = QString(),
+                         const QString& yLabel = QString(), const QString& plotTitle = QString());
+
+    // Inputs and options (PelorinGUI_Inputs.cpp).
+    void PushbuttonFvsTLoadCallback();
+    void LineEditGateTimeCallback();
+    void PushbuttonFvstLoadCallback();
+    void PushbuttonTProfileLoadCallback();
+    void PushbuttonTProfileDefineCallback();
+    void ChecBoxAllanDeviationEnableCallback();
+    void ChecBoxTemperatureProfileCallback();
+
+    // Run (PelorinGUI_Run.cpp).
+    void ClearPreviosSimulationData();
+
+    // Inputs and options (PelorinGUI_Inputs.cpp).
+    void CheckBoxDailyDriftEnableCallback();
+    void PushbuttonBrowseCallback();
+
+    // Run (PelorinGUI_Run.cpp).
+    std::vector<double> GenerateTauArrayForMTIETDEV(double sampleInterval, double tauMax);
+
+    // The modal progress dialog, without cancel button; the caller owns it and
+    // sets its value (100 closes it). PelorinGUI_Charts.cpp.
+    std::unique_ptr<QProgressDialog> StartProgressBar(const QString& titleText = "Simulation Progress",
+                                                      const QString& barMessage = "Simulating...");
+
+    // Run (PelorinGUI_Run.cpp).
+    void PushbuttonRunCallback();
+
+    // Component views (PelorinGUI_Components.cpp).
+    void PushbuttonShowTEByComponentsCallback();
+    void PushbuttonShowFEByComponentsCallback();
+    void PushbuttonShowMTIEByComponentsCallback();
+
+    // Mode (PelorinGUI_Inputs.cpp).
+    void RadiobtnNonHybridModeCallback();
+    void RadiobtnHybridModeCallback();
+
+    // Component views and zoom reset (PelorinGUI_Components.cpp).
+    void PushbuttonShowTDEVByComponentsCallback();
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    void createActions();
+    void connectControls();
+};
+
+} // namespace pelorin

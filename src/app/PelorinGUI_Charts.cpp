@@ -1,0 +1,171 @@
+// Drawing on the window's charts, the plot windows and the progress dialog.
+#include "PelorinGUI.h"
+
+#include "AxisRanges.h"
+#include "PlotFacility.h"
+
+#include <QFontMetrics>
+#include <QIcon>
+#include <QPolygonF>
+#include <QProgressDialog>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QLogValueAxis>
+#include <QtCharts/QValueAxis>
+
+#include <cstring>
+
+using namespace QtCharts;
+
+namespace pelorin {
+
+QPolygonF series_to_polyline(const std::vector<double>& xdata, const std::vector<double>& ydata)
+{
+    const int n = static_cast<int>(xdata.size());
+    QPolygonF polygon(n);
+    // QPointF is two doubles, x then y: fill the storage as 2N doubles in one pass.
+    static_assert(sizeof(QPointF) == 2 * sizeof(double), "QPointF must be two doubles");
+    double* out = reinterpret_cast<double*>(polygon.data());
+    for (int i = 0; i < n; ++i) {
+        out[2 * i] = xdata[i];
+        out[2 * i + 1] = ydata[i];
+    }
+    return polygon;
+}
+
+namespace {
+
+// The points the axes can show (a log axis nothing at or below 0, no axis a value
+// that is not finite); the arrays themselves are left alone.
+PointArrays drawable(const std::vector<double>& x, const std::vector<double>& y, bool logScale)
+{
+    if (countDrawablePoints(x, y, logScale, logScale) == x.size())
+        return {x, y};
+    return drawablePoints(x, y, logScale, logScale);
+}
+
+// A new line series with the given pen colour, every point handed over in one block.
+QLineSeries* makeSeries(const PointArrays& points, const QColor& traceColor)
+{
+    auto* series = new QLineSeries();
+    QPen pen = series->pen();
+    pen.setColor(traceColor);
+    pen.setWidth(plotLineWidth);
+    series->setPen(pen);
+    series->setUseOpenGL(true);
+    series->replace(series_to_polyline(points.x, points.y));
+    return series;
+}
+
+// Removes the chart's series and axes (the chart deletes the series; removed axes
+// are ours to delete).
+void clearChart(QChart* chart)
+{
+    chart->removeAllSeries();
+    for (QAbstractAxis* axis : chart->axes()) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
+}
+
+void attachAxes(QChart* chart, QLineSeries* series, QAbstractAxis* xAxis, QAbstractAxis* yAxis)
+{
+    chart->addAxis(xAxis, Qt::AlignBottom);
+    chart->addAxis(yAxis, Qt::AlignLeft);
+    series->attachAxis(xAxis);
+    series->attachAxis(yAxis);
+}
+
+template <typename Axis>
+Axis* makeAxis(const QString& title, const QString& labelFormat, AxisRange range)
+{
+    auto* axis = new Axis();
+    axis->setTitleText(title);
+    axis->setLabelFormat(labelFormat);
+    axis->setRange(range.lower, range.upper);
+    return axis;
+}
+
+} // namespace
+
+void PelorinGUI::plotDataOnGUI(QChart* chart, const std::vector<double>& xData,
+                               const std::vector<double>& yData, const QString& plotTitle,
+                               const QString& xLabel, const QString& xLabelFormat,
+                               const QString& yLabel, const QString& yLabelFormat,
+                               const QColor& traceColor)
+{
+    auto progress = StartProgressBar("Plotting Progress", "Plotting...");
+    progress->setValue(10);
+
+    const PointArrays points = drawable(xData, yData, false);
+    QLineSeries* series = makeSeries(points, traceColor);
+    progress->setValue(60);
+
+    clearChart(chart);
+    chart->addSeries(series);
+    chart->setTitle(plotTitle);
+    attachAxes(chart, series, makeAxis<QValueAxis>(xLabel, xLabelFormat, linearAxisRange(points.x)),
+               makeAxis<QValueAxis>(yLabel, yLabelFormat, linearAxisRange(points.y)));
+    progress->setValue(100);
+}
+
+void PelorinGUI::loglogPlotDataOnGUI(QChart* chart, const std::vector<double>& xData,
+                                     const std::vector<double>& yData, const QString& plotTitle,
+                                     const QString& xLabel, const QString& xLabelFormat,
+                                     const QString& yLabel, const QString& yLabelFormat,
+                                     const QColor& traceColor)
+{
+    const PointArrays points = drawable(xData, yData, true);
+    QLineSeries* series = makeSeries(points, traceColor);
+
+    clearChart(chart);
+    chart->addSeries(series);
+    chart->setTitle(plotTitle);
+    attachAxes(chart, series,
+               makeAxis<QLogValueAxis>(xLabel, xLabelFormat, logDataAxisRange(points.x)),
+               makeAxis<QLogValueAxis>(yLabel, yLabelFormat, logDecadeAxisRange(points.y)));
+}
+
+double PelorinGUI::roundDownToDecade(double x) { return pelorin::roundDownToDecade(x); }
+
+double PelorinGUI::roundUpToDecade(double x) { return pelorin::roundUpToDecade(x); }
+
+void PelorinGUI::plotAndSaveData(const std::vector<double>& xAray, const std::vector<double>& yArray,
+                                 const QString& plotFilename, int xLogScale, int yLogScale,
+                                 const QString& xLabel, const QString& yLabel,
+                                 const QString& titleText)
+{
+    pelorin::plotAndSaveData(xAray, yArray, plotFilename.toStdString(), xLogScale, yLogScale,
+                             xLabel.toStdString(), yLabel.toStdString(), titleText.toStdString());
+}
+
+void PelorinGUI::plotAndShowData(const std::vector<double>& xAray, const std::vector<double>& yArray,
+                                 int xLogScale, int yLogScale, const QString& xLabel,
+                                 const QString& yLabel, const QString& plotTitle)
+{
+    pelorin::plotAndShowData(xAray, yArray, xLogScale, yLogScale, xLabel.toStdString(),
+                             yLabel.toStdString(), plotTitle.toStdString());
+}
+
+std::unique_ptr<QProgressDialog> PelorinGUI::StartProgressBar(const QString& titleText,
+                                                              const QString& barMessage)
+{
+    auto dialog = std::make_unique<QProgressDialog>();
+    dialog->setWindowTitle(titleText);
+    dialog->setWindowIcon(QIcon(logoFilename));
+    dialog->setLabelText(barMessage);
+    dialog->setModal(true);
+    dialog->setValue(1);
+    dialog->setCancelButton(nullptr); // a run cannot be cancelled
+    dialog->adjustSize();
+
+    // The title bar has to show the whole title next to its buttons.
+    const int iconsMaxWidth = 120;
+    const int widthMargin = 10;
+    const int titleWidth =
+        QFontMetrics(dialog->font()).horizontalAdvance(titleText) + titleText.size();
+    dialog->setMinimumWidth(2 * titleWidth + iconsMaxWidth + widthMargin);
+    dialog->setMinimumDuration(0);
+    return dialog;
+}
+
+} // namespace pelorin
