@@ -20,6 +20,8 @@ constexpr int kWindowWidthPx = 900;
 constexpr int kWindowHeightPx = 630;
 // A saturated blue that stays clear on the white background and the grey grid.
 const QColor kLineColour(0, 84, 180);
+// Room above and below a linear value axis, as a fraction of the data span.
+constexpr double kLinearMarginFraction = 0.04;
 
 // The windows made by plotAndShowData: pending until shown, then shown until closed.
 // QPointer forgets a window that the user has closed (it deletes itself on close).
@@ -106,6 +108,12 @@ void drawFigure(QCustomPlot& plot, const std::vector<double>& x, const std::vect
     // The value axis of a log plot snaps to whole decades; the x axis keeps its data range.
     styleAxis(plot.xAxis, xLabel, xLog, rangeFor(points.x, xLog, false));
     styleAxis(plot.yAxis, yLabel, yLog, rangeFor(points.y, yLog, true));
+    if (!yLog) // keep peaks off the frame
+        plot.yAxis->scaleRange(1.0 + 2.0 * kLinearMarginFraction);
+    // A closed frame: the top and right axes mirror the bottom and left ones, unlabelled.
+    plot.axisRect()->setupFullAxesBox(true);
+    // White space round the figure, wide enough for a tick label at the right end.
+    plot.plotLayout()->setMargins(QMargins(8, 8, 24, 8));
     if (!points.x.empty())
         addLine(plot, points);
     addTitle(plot, title);
