@@ -1,0 +1,289 @@
+#include "RunChecks.h"
+
+#include "MemoryEstimate.h"
+#include "NumberText.h"
+#include "Rounding.h"
+#include "TProfileGenerator.h"
+
+#include <QFileInfo>
+#include <QString>
+
+#include <cmath>
+
+namespace pelorin {
+
+namespace {
+
+const char* const kOrderMissing = "Loop filter order is not defined! Simulation cancelled!";
+const char* const kOrderForced = "Loop filter order cannot be less than 2! Setting order to 2.";
+constexpr int kMinimumFilterOrder = 2;
+constexpr double kMicrosecondsPerSecond = 1e6;
+
+std::string sampleRateWarning(double rateHz, const char* loop, double bandwidthHz)
+{
+    return "Data sample rate of " + numberToText(rateHz) + " Hz is less than 2x of " + loop
+           + " loop bandwidth (" + numberToText(bandwidthHz)
+           + " Hz)! For proper simulation data sample rate should be minimum 2x higher than loop "
+             "bandwidth. Simulation cancelled!";
+}
+
+// The folder that will hold the result files: the folder part of the save base,
+// relative to the current folder ("." when there is none).
+bool saveFolderIsWritable(const std::string& saveBase)
+{
+    const QFileInfo folder(QFileInfo(QString::fromStdString(saveBase)).path());
+    return folder.isDir() && folder.isWritable();
+}
+
+// One pass of the checks; `ok` is the run's paramEnteringStatus.
+class RunChecker {
+public:
+    RunChecker(pelorinGUIData& data, const RunFieldTexts& texts, const RunCheckHooks& hooks)
+        : data_(data), texts_(texts), hooks_(hooks)
+    {
+    }
+
+    RunCheckResult run()
+    {
+        readCarrierFrequency();
+        if (ok_) readTemperatureInputsOrDuration();
+        if (ok_) readClockWander();
+        if (ok_) readDailyDrift();
+        if (ok_) readPtpLoop();
+        if (ok_ && data_.simulationParamsDoHybridSimulation) readSynceLoop();
+        if (ok_) readSaveBase();
+        if (ok_) readChainLength();
+        if (!anyContributorOn()) {
+            warn("Not enough input data! Simulation cancelled!");
+            return result_;
+        }
+        if (ok_) settleStepAgainstGateTime();
+        if (ok_) applySampleRateRules();
+        if (ok_) checkMemoryForRun();
+        result_.proceed = ok_;
+        return result_;
+    }
+
+private:
+    void warn(const std::string& text)
+    {
+        result_.warnings.push_back(text);
+        if (hooks_.warn)
+            hooks_.warn(text);
+    }
+
+    void cancel(const std::string& text)
+    {
+        warn(text);
+        ok_ = false;
+    }
+
+    std::optional<double> availableMemory() const
+    {
+        return hooks_.availableMemoryBytes ? hooks_.availableMemoryBytes() : systemAvailableMemoryBytes();
+    }
+
+    void readCarrierFrequency()
+    {
+        if (texts_.carrierFrequency.empty())
+            cancel("Carrier frequency is not defined! Simulation cancelled!");
+        else
+            data_.simulationParamsCarrierFrequency = textToNumber(texts_.carrierFrequency);
+    }
+
+    // With temperature on, the duration is the one the profile's load or definition stored.
+    void readTemperatureInputsOrDuration()
+    {
+        if (texts_.temperatureChecked) {
+            if (data_.inputDataFvsT.empty())
+                cancel("Frequency versus temperature data is not loaded! Simulation cancelled!");
+            else if (data_.inputDataTProfile.empty())
+                cancel("Temperature profile is not defined! Simulation cancelled!");
+        } else if (texts_.simulationDuration.empty()) {
+            cancel("Simulation duration is not defined! Simulation cancelled!");
+        } else {
+            data_.tProfileParamsProfileDuration = textToNumber(texts_.simulationDuration);
+        }
+    }
+
+    void readClockWander()
+    {
+        data_.simulationParamsIncludeAllanDeviation = 0;
+        if (!texts_.clockWanderChecked)
+            return;
+        if (texts_.gateTime.empty()) {
+            cancel("Gate time is not defined! Simulation cancelled!");
+            return;
+        }
+        data_.simulationParamsGateTime = textToNumber(texts_.gateTime);
+        if (data_.inputDataFvst.empty()) {
+            cancel("Frequency trend data is not loaded! Simulation cancelled!");
+            return;
+        }
+        data_.simulationParamsIncludeAllanDeviation = 1;
+    }
+
+    void readDailyDrift()
+    {
+        data_.simulationParamsIncludeDailyDrift = texts_.dailyDriftChecked ? 1 : 0;
+        if (!texts_.dailyDriftChecked)
+            return;
+        if (texts_.dailyDrift.empty())
+            cancel("Daily drift is not defined! Simulation cancelled!");
+        else
+            data_.simulationParamsDailyDrift = textToNumber(texts_.dailyDrift);
+    }
+
+    // Reads a loop filter order; an order below 2 is forced to 2 and its field's new
+    // text returned through forcedText.
+    void readOrder(const std::string& text, int& order, std::optional<std::string>& forcedText)
+    {
+        if (text.empty()) {
+            cancel(kOrderMissing);
+            return;
+        }
+        order = textToInteger(text);
+        if (order < kMinimumFilterOrder) {
+            warn(kOrderForced);
+            order = kMinimumFilterOrder;
+            forcedText = std::to_string(kMinimumFilterOrder);
+        }
+    }
+
+    void readPtpLoop()
+    {
+        if (texts_.ptpBandwidth.empty()) {
+            cancel("PTP loop bandwidth is not defined! Simulation cancelled!");
+            return;
+        }
+        data_.simulationParamsPTPLoopBWHz = textToNumber(texts_.ptpBandwidth);
+        data_.simulationParamsPTPLoopTimeConst = loopTimeConstant(data_.simulationParamsPTPLoopBWHz);
+        readOrder(texts_.ptpOrder, data_.simulationParamsPTPLoopFilterOrder, result_.ptpOrderText);
+    }
+
+    void readSynceLoop()
+    {
+        if (texts_.synceBandwidth.empty()) {
+            cancel("SyncE loop bandwidth is not defined! Simulation cancelled!");
+            return;
+        }
+        data_.simulationParamsSyncELoopBWHz = textToNumber(texts_.synceBandwidth);
+        data_.simulationParamsSyncELoopTimeConst = loopTimeConstant(data_.simulationParamsSyncELoopBWHz);
+        readOrder(texts_.synceOrder, data_.simulationParamsSyncELoopFilterOrder, result_.synceOrderText);
+    }
+
+    // The folder is checked now so that a run is not lost at its first result file.
+    void readSaveBase()
+    {
+        if (texts_.saveFilename.empty()) {
+            cancel("Save path and filename base is not defined! Simulation cancelled!");
+            return;
+        }
+        data_.saveFilenameBase = texts_.saveFilename;
+        if (!saveFolderIsWritable(texts_.saveFilename))
+            cancel("Save path folder does not exist or is not writable! Simulation cancelled!");
+    }
+
+    void readChainLength()
+    {
+        if (texts_.chainLength.empty()) {
+            warn("Chain length is not defined! Setting to 1!");
+            data_.simulationParamsTBCChainLength = 1;
+            result_.chainLengthText = "1";
+        } else {
+            data_.simulationParamsTBCChainLength = textToInteger(texts_.chainLength);
+        }
+    }
+
+    bool anyContributorOn() const
+    {
+        return data_.simulationParamsIncludeTemperature || data_.simulationParamsIncludeAllanDeviation
+               || data_.simulationParamsIncludeDailyDrift;
+    }
+
+    void settleStepAgainstGateTime()
+    {
+        const bool temperature = data_.simulationParamsIncludeTemperature != 0;
+        const bool clockWander = data_.simulationParamsIncludeAllanDeviation != 0;
+        if (temperature && clockWander) {
+            // Compared in whole microseconds, truncated, as the step and gate time are typed.
+            const double gateUs = std::trunc(*data_.simulationParamsGateTime * kMicrosecondsPerSecond);
+            const double stepUs = std::trunc(data_.tProfileParamsProfilePointStep * kMicrosecondsPerSecond);
+            if (gateUs == stepUs)
+                return;
+            if (data_.tProfileParamsIsProfileLoaded)
+                cancel("Profile time step is not equal to the frequency gate time! For proper simulation "
+                       "these parameters should be equal. Simulation cancelled!");
+            else
+                regenerateProfileAtGateTime();
+        } else if (clockWander) {
+            data_.tProfileParamsProfilePointStep = *data_.simulationParamsGateTime;
+        }
+    }
+
+    void regenerateProfileAtGateTime()
+    {
+        // The generator allocates the whole profile: refuse a size that cannot fit first.
+        const double gateS = *data_.simulationParamsGateTime;
+        const double stepS = gateS != 0 ? gateS : data_.tProfileParamsProfilePointStep;
+        const double points = roundHalfToEven(data_.tProfileParamsProfileDuration / stepS) + 1;
+        if (!checkMemory(points))
+            return;
+        CalculateTProfile(data_);
+        result_.profileRegenerated = true;
+        result_.durationText = numberToText(data_.tProfileParamsProfileDuration);
+        if (hooks_.profileRegenerated)
+            hooks_.profileRegenerated();
+    }
+
+    // Each loop needs at least two samples per bandwidth period; a daily-drift-only run
+    // simply takes a finer step.
+    void applySampleRateRules()
+    {
+        const bool measuredInputs =
+            data_.simulationParamsIncludeTemperature || data_.simulationParamsIncludeAllanDeviation;
+        double rateHz = 1 / data_.tProfileParamsProfilePointStep;
+        applySampleRateRule(rateHz, "PTP", data_.simulationParamsPTPLoopBWHz, measuredInputs);
+        if (data_.simulationParamsDoHybridSimulation)
+            applySampleRateRule(rateHz, "SyncE", data_.simulationParamsSyncELoopBWHz, measuredInputs);
+        result_.dataSampleRateHz = rateHz;
+    }
+
+    void applySampleRateRule(double& rateHz, const char* loop, double bandwidthHz, bool measuredInputs)
+    {
+        if (!(rateHz < 2 * bandwidthHz))
+            return;
+        if (measuredInputs) {
+            cancel(sampleRateWarning(rateHz, loop, bandwidthHz));
+            return;
+        }
+        data_.tProfileParamsProfilePointStep = 1 / (3 * bandwidthHz);
+        rateHz = 1 / data_.tProfileParamsProfilePointStep;
+    }
+
+    void checkMemoryForRun() { checkMemory(simulationPointCount(data_)); }
+
+    bool checkMemory(double pointCount)
+    {
+        const double neededBytes = estimatePeakMemoryBytes(pointCount, memoryContributorsOf(data_));
+        if (memoryFits(neededBytes, availableMemory()))
+            return true;
+        cancel(memoryRefusalWarning(neededBytes));
+        return false;
+    }
+
+    pelorinGUIData& data_;
+    const RunFieldTexts& texts_;
+    const RunCheckHooks& hooks_;
+    RunCheckResult result_;
+    bool ok_ = true;
+};
+
+} // namespace
+
+RunCheckResult checkRunParameters(pelorinGUIData& data, const RunFieldTexts& texts, const RunCheckHooks& hooks)
+{
+    return RunChecker(data, texts, hooks).run();
+}
+
+} // namespace pelorin

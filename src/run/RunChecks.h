@@ -1,0 +1,64 @@
+#pragma once
+// The first half of a run: the typed parameters go into the record, every input the
+// chosen contributors need is checked, two forced defaults are applied, the
+// simulation step is settled (a defined profile is made again at the gate time) and
+// the sample rate is checked against each loop bandwidth. Shared by the main
+// window's Run button and the batch runner; nothing here shows a window.
+#include "PelorinGUIData.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pelorin {
+
+// Receives each warning at the moment it arises (the window shows it modally, the
+// batch runner prints it).
+using WarningSink = std::function<void(const std::string&)>;
+
+// The run's fields as typed, and the contributor check boxes.
+struct RunFieldTexts {
+    std::string carrierFrequency;   // MHz
+    std::string simulationDuration; // s, read only when temperature is off
+    std::string gateTime;           // s
+    std::string dailyDrift;         // ppb per day
+    std::string ptpBandwidth;       // Hz
+    std::string ptpOrder;
+    std::string synceBandwidth;     // Hz, read only in hybrid mode
+    std::string synceOrder;         // read only in hybrid mode
+    std::string saveFilename;       // save path and file-name base
+    std::string chainLength;
+    bool temperatureChecked = true;
+    bool clockWanderChecked = false;
+    bool dailyDriftChecked = false;
+};
+
+struct RunCheckHooks {
+    WarningSink warn; // may be empty
+    // Called right after a defined profile has been made again at the gate time, so
+    // the window can draw it and write kLastDefinedProfileFile at that moment.
+    std::function<void()> profileRegenerated;
+    // Memory available for the run in bytes (nullopt: unknown); empty means the
+    // machine's own figure (systemAvailableMemoryBytes).
+    std::function<std::optional<double>()> availableMemoryBytes;
+};
+
+struct RunCheckResult {
+    bool proceed = false;                       // every check passed: run the simulation
+    double dataSampleRateHz = 0;                // 1 / the settled step
+    std::vector<std::string> warnings;          // all warnings, in order
+    std::optional<std::string> ptpOrderText;    // "2" when the PTP order was forced
+    std::optional<std::string> synceOrderText;  // "2" when the SyncE order was forced
+    std::optional<std::string> chainLengthText; // "1" when the chain length was forced
+    bool profileRegenerated = false;            // the defined profile was made at the gate time
+    std::optional<std::string> durationText;    // the duration field's text after a regeneration
+};
+
+// Copies the texts into the record and checks them, in the run's order. Values stored
+// before a cancelling check stay stored. Failures propagate: ConversionError for a
+// text that is not a number or integer, and whatever the profile generator throws.
+RunCheckResult checkRunParameters(pelorinGUIData& data, const RunFieldTexts& texts,
+                                  const RunCheckHooks& hooks = {});
+
+} // namespace pelorin

@@ -1,1 +1,0 @@
-// placeholder so the run library is never empty
