@@ -1,0 +1,207 @@
+#include "Stability.h"
+
+#include "Errors.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace pelorin {
+
+namespace {
+
+constexpr std::array<double, 19> kStandardTauS = {
+    0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000,
+    50000, 100000};
+
+std::string formatNumber(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+void checkSampleRate(const char* statistic, double sampleRateHz)
+{
+    if (!(std::isfinite(sampleRateHz) && sampleRateHz > 0))
+        throw ValueError(std::string(statistic) + " needs a positive finite sample rate, got "
+                         + formatNumber(sampleRateHz) + " Hz");
+}
+
+// Requested intervals -> whole sample counts. The interval test and the product are
+// done in double exactly so, because the counts (and so the rows of the result
+// files) must not depend on how the product is evaluated.
+std::vector<std::size_t> countsForIntervals(std::size_t pointCount, double sampleRateHz,
+                                            const std::vector<double>& requestedTauS)
+{
+    const double spanS = (1.0 / sampleRateHz) * static_cast<double>(pointCount);
+    std::vector<std::size_t> counts;
+    counts.reserve(requestedTauS.size());
+    for (double tauS : requestedTauS) {
+        if (!(tauS > 0 && tauS < spanS))
+            continue;
+        const double product = tauS * sampleRateHz;
+        counts.push_back(static_cast<std::size_t>(std::floor(product)));
+    }
+    return counts;
+}
+
+// Drops zero counts and counts whose estimate would have fewer than two terms,
+// merges equal counts and sorts them; fails when nothing is left.
+std::vector<std::size_t> usableCounts(std::vector<std::size_t> counts, const char* statistic,
+                                      std::size_t pointCount, bool (*hasTwoTerms)(std::size_t, std::size_t))
+{
+    std::sort(counts.begin(), counts.end());
+    counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
+    counts.erase(std::remove_if(counts.begin(), counts.end(),
+                                [&](std::size_t m) { return m == 0 || !hasTwoTerms(m, pointCount); }),
+                 counts.end());
+    if (counts.empty())
+        throw ValueError(std::string("no observation interval left for ") + statistic + " with "
+                         + std::to_string(pointCount) + " phase points");
+    return counts;
+}
+
+// N - m windows of m + 1 samples; written so that no count can overflow.
+bool mtieHasTwoTerms(std::size_t m, std::size_t n) { return m < n && n - m >= 2; }
+// N - 3m + 1 terms S_j, that is 3m < N.
+bool tdevHasTwoTerms(std::size_t m, std::size_t n) { return n > 0 && m <= (n - 1) / 3; }
+
+StabilityResult emptyResult(std::size_t countCount)
+{
+    StabilityResult result;
+    result.tauS.reserve(countCount);
+    result.values.reserve(countCount);
+    result.sampleCounts.reserve(countCount);
+    return result;
+}
+
+void addRow(StabilityResult& result, std::size_t m, double sampleRateHz, double value)
+{
+    result.tauS.push_back(static_cast<double>(m) / sampleRateHz);
+    result.values.push_back(value);
+    result.sampleCounts.push_back(m);
+}
+
+// Largest peak-to-peak value over all windows of `width` consecutive samples.
+// Sliding extremes by the van Herk / Gil-Werman block method: the series is cut
+// into blocks of `width`; every window spans the tail of one block and the head of
+// the next, so its extreme is the larger of a suffix extreme (stored, one backward
+// pass) and a prefix extreme (running, in the forward pass). Three comparisons per
+// sample whatever the width, with no data-dependent loops.
+double largestWindowSpread(const std::vector<double>& x, std::size_t width,
+                           std::vector<double>& suffixMax, std::vector<double>& suffixMin)
+{
+    const std::size_t n = x.size();
+    for (std::size_t blockStart = 0; blockStart < n; blockStart += width) {
+        const std::size_t last = std::min(blockStart + width, n) - 1;
+        suffixMax[last] = suffixMin[last] = x[last];
+        for (std::size_t i = last; i-- > blockStart;) {
+            suffixMax[i] = std::max(suffixMax[i + 1], x[i]);
+            suffixMin[i] = std::min(suffixMin[i + 1], x[i]);
+        }
+    }
+    double largest = 0;
+    double prefixMax = 0;
+    double prefixMin = 0;
+    for (std::size_t blockStart = 0; blockStart < n; blockStart += width) {
+        const std::size_t blockEnd = std::min(blockStart + width, n);
+        prefixMax = prefixMin = x[blockStart];
+        for (std::size_t i = blockStart; i < blockEnd; ++i) {
+            prefixMax = std::max(prefixMax, x[i]);
+            prefixMin = std::min(prefixMin, x[i]);
+            if (i + 1 < width)
+                continue;
+            const std::size_t windowStart = i + 1 - width;
+            const double spread = std::max(suffixMax[windowStart], prefixMax)
+                                  - std::min(suffixMin[windowStart], prefixMin);
+            largest = std::max(largest, spread);
+        }
+    }
+    return largest;
+}
+
+// TDEV at count m by the running sum S_(j+1) = S_j + x[j+3m] - 3x[j+2m] + 3x[j+m] - x[j].
+// The increments cancel large, nearly equal phase values (drift-dominated data), and
+// the running sum carries every rounding error forward, so both the increments and
+// the sums are kept in long double.
+double tdevAtCount(const std::vector<double>& x, std::size_t m)
+{
+    using Wide = long double;
+    const std::size_t termCount = x.size() - 3 * m + 1;
+    Wide s = 0;
+    for (std::size_t i = 0; i < m; ++i)
+        s += (Wide(x[i + 2 * m]) - Wide(x[i + m])) - (Wide(x[i + m]) - Wide(x[i]));
+    Wide sumOfSquares = s * s;
+    for (std::size_t j = 0; j + 1 < termCount; ++j) {
+        s += (Wide(x[j + 3 * m]) - Wide(x[j])) - 3 * (Wide(x[j + 2 * m]) - Wide(x[j + m]));
+        sumOfSquares += s * s;
+    }
+    const Wide mWide = Wide(m);
+    return static_cast<double>(std::sqrt(sumOfSquares / (6 * mWide * mWide * Wide(termCount))));
+}
+
+} // namespace
+
+std::vector<double> GenerateTauArrayForMTIETDEV(double sampleInterval, double tauMax)
+{
+    std::vector<double> grid;
+    grid.reserve(kStandardTauS.size() + 2);
+    grid.push_back(sampleInterval);
+    std::size_t k = 0;
+    while (grid[k] <= tauMax && k < kStandardTauS.size()) {
+        grid.push_back(kStandardTauS[k]);
+        ++k;
+    }
+    // The value appended last is above tauMax, or is the final standard value, which
+    // the grid never keeps.
+    grid.erase(grid.begin() + static_cast<std::ptrdiff_t>(k));
+    if (grid.empty())
+        throw ValueError("no observation interval: the sample interval " + formatNumber(sampleInterval)
+                         + " s is above the longest interval " + formatNumber(tauMax) + " s");
+    if (grid.back() != tauMax)
+        grid.push_back(tauMax);
+    return grid;
+}
+
+StabilityResult computeMTIEAtCounts(const std::vector<double>& phase, double sampleRateHz,
+                                    const std::vector<std::size_t>& sampleCounts)
+{
+    checkSampleRate("MTIE", sampleRateHz);
+    const std::vector<std::size_t> counts = usableCounts(sampleCounts, "MTIE", phase.size(), mtieHasTwoTerms);
+    std::vector<double> suffixMax(phase.size());
+    std::vector<double> suffixMin(phase.size());
+    StabilityResult result = emptyResult(counts.size());
+    for (std::size_t m : counts)
+        addRow(result, m, sampleRateHz, largestWindowSpread(phase, m + 1, suffixMax, suffixMin));
+    return result;
+}
+
+StabilityResult computeTDEVAtCounts(const std::vector<double>& phase, double sampleRateHz,
+                                    const std::vector<std::size_t>& sampleCounts)
+{
+    checkSampleRate("TDEV", sampleRateHz);
+    const std::vector<std::size_t> counts = usableCounts(sampleCounts, "TDEV", phase.size(), tdevHasTwoTerms);
+    StabilityResult result = emptyResult(counts.size());
+    for (std::size_t m : counts)
+        addRow(result, m, sampleRateHz, tdevAtCount(phase, m));
+    return result;
+}
+
+StabilityResult computeMTIE(const std::vector<double>& phase, double sampleRateHz,
+                            const std::vector<double>& requestedTauS)
+{
+    checkSampleRate("MTIE", sampleRateHz);
+    return computeMTIEAtCounts(phase, sampleRateHz, countsForIntervals(phase.size(), sampleRateHz, requestedTauS));
+}
+
+StabilityResult computeTDEV(const std::vector<double>& phase, double sampleRateHz,
+                            const std::vector<double>& requestedTauS)
+{
+    checkSampleRate("TDEV", sampleRateHz);
+    return computeTDEVAtCounts(phase, sampleRateHz, countsForIntervals(phase.size(), sampleRateHz, requestedTauS));
+}
+
+} // namespace pelorin
