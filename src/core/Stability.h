@@ -18,15 +18,18 @@ struct StabilityResult {
 };
 
 // Requested intervals -> sample counts m = floor(tau * r) for 0 < tau < N / r; zero
-// counts dropped, equal counts merged, sorted; counts with fewer than two terms dropped.
-// Throws ValueError when no count remains.
+// counts dropped, equal counts merged, sorted; counts with fewer than two terms dropped
+// (MTIE: m >= N - 1, TDEV: 3m >= N). The interval reported for a count is m / r.
+// Throws ValueError when no count remains (the text names the statistic and N) and
+// when the sample rate is not positive and finite. O(N) per count.
 StabilityResult computeMTIE(const std::vector<double>& phase, double sampleRateHz,
                             const std::vector<double>& requestedTauS);
 StabilityResult computeTDEV(const std::vector<double>& phase, double sampleRateHz,
                             const std::vector<double>& requestedTauS);
 
 // The same statistics at given sample counts (the summary's own), so that component
-// results line up with the summary row by row.
+// results line up with the summary row by row: turning a returned interval m / r back
+// into a count can lose a sample (r = 100 Hz, m = 29). Same dropping rules and failures.
 StabilityResult computeMTIEAtCounts(const std::vector<double>& phase, double sampleRateHz,
                                     const std::vector<std::size_t>& sampleCounts);
 StabilityResult computeTDEVAtCounts(const std::vector<double>& phase, double sampleRateHz,
