@@ -11,6 +11,13 @@ namespace pelorin {
 // (currentProfilePoint, currentProfileTime) after a segment.
 using ProfileCursor = std::pair<long long, double>;
 
+// Segment writers: from the cursor on, one row (time, value(k)) per k < count, the
+// time advancing by profilePointStep per row, until the count runs out or the cursor
+// reaches profileNumberOfPoints; nothing when the cursor is already there or the
+// count is 0 or less. value(k) is the dwell temperature, start + increment * k or
+// start - increment * k, computed afresh for each k. A cursor or point count outside
+// a two-column profile throws IndexError.
+
 ProfileCursor GenerateDwell(Matrix& profile, double dwellTemperature, long long dwellNumberOfPoints,
                             long long currentProfilePoint, double currentProfileTime,
                             double profilePointStep, long long profileNumberOfPoints);
