@@ -1,0 +1,45 @@
+#pragma once
+// The second half of a run, without any window: engine -> time-error and
+// frequency-error files -> MTIE and TDEV -> their files -> PNG figures. Used by the
+// main window's Run button and by the batch runner, which add the drawing on the
+// window's charts and the progress display through the hooks.
+#include "PelorinGUIData.h"
+
+#include <functional>
+#include <vector>
+
+namespace pelorin {
+
+struct PipelineHooks {
+    using SeriesHook = std::function<void(const std::vector<double>& x, const std::vector<double>& y)>;
+    // New progress value: 10, 19, 59 - 10c, 99 - 20c, then +20 per component block
+    // (c = number of component blocks), then 100. The caller shows 1 before the run.
+    std::function<void(int)> progress;
+    // The summary results as they are ready, each just before its PNG is written:
+    // time error and frequency error against time, MTIE and TDEV against interval.
+    SeriesHook drawTimeError;
+    SeriesHook drawFrequencyError;
+    SeriesHook drawMTIE;
+    SeriesHook drawTDEV;
+};
+
+// Runs the simulation in the record and writes every result file under the save base.
+//
+// Before the call the caller has settled every parameter (dataSampleRateHz is
+// 1 / tProfileParamsProfilePointStep), set simulationParamsDoSimulateSeparateComponents,
+// emptied the results (clearResults) and stored the save field's text in
+// saveFilenameBase. The pipeline appends "Hybrid" or "PTPOnly" and then "LockStateSim"
+// to it; the record keeps that full base after the run.
+//
+// Files, each "<save base><suffix>": "TimeError.csv", "FrequencyError.csv",
+// "MTIE.csv", "TDEV.csv" (a column per component when components are simulated),
+// "SummaryTimeError.png", "SummaryFreqError.png", "SummaryMTIE.png",
+// "SummaryTDEV.png" and four PNGs per simulated component.
+//
+// Failures are thrown to the caller, which reports them; files written before stay:
+// ValueError (a filter cut-off out of range, too few points for a statistic, or
+// values that are not finite, the last before any file is written), FileSystemError
+// (a result file that cannot be written), std::bad_alloc. Empty hooks are skipped.
+void runResultsPipeline(pelorinGUIData& data, double dataSampleRateHz, const PipelineHooks& hooks = {});
+
+} // namespace pelorin
