@@ -54,7 +54,8 @@ bool equalsIgnoringCase(std::string_view text, std::string_view lowerWord)
 // Significant digits and decimal exponent of the shortest round-trip text:
 // value = d.ddd x 10^exponent.
 struct ShortestDigits {
-    std::string digits;
+    char digits[24]; // a double needs at most 17
+    std::size_t count = 0;
     int exponent = 0;
 };
 
@@ -66,7 +67,7 @@ ShortestDigits shortestDigits(double magnitude)
     const char* p = buffer;
     for (; p < result.ptr && *p != 'e'; ++p) {
         if (*p != '.')
-            out.digits += *p;
+            out.digits[out.count++] = *p;
     }
     ++p; // the 'e'
     if (*p == '+')
@@ -77,31 +78,30 @@ ShortestDigits shortestDigits(double magnitude)
 
 void appendPositional(std::string& out, const ShortestDigits& d)
 {
-    const int digitCount = static_cast<int>(d.digits.size());
     if (d.exponent < 0) {
         out += "0.";
         out.append(static_cast<std::size_t>(-d.exponent - 1), '0');
-        out += d.digits;
+        out.append(d.digits, d.count);
         return;
     }
-    const int integerDigits = d.exponent + 1;
-    if (digitCount <= integerDigits) {
-        out += d.digits;
-        out.append(static_cast<std::size_t>(integerDigits - digitCount), '0');
+    const auto integerDigits = static_cast<std::size_t>(d.exponent) + 1;
+    if (d.count <= integerDigits) {
+        out.append(d.digits, d.count);
+        out.append(integerDigits - d.count, '0');
         out += ".0";
         return;
     }
-    out.append(d.digits, 0, static_cast<std::size_t>(integerDigits));
+    out.append(d.digits, integerDigits);
     out += '.';
-    out.append(d.digits, static_cast<std::size_t>(integerDigits), std::string::npos);
+    out.append(d.digits + integerDigits, d.count - integerDigits);
 }
 
 void appendScientific(std::string& out, const ShortestDigits& d)
 {
     out += d.digits[0];
-    if (d.digits.size() > 1) {
+    if (d.count > 1) {
         out += '.';
-        out.append(d.digits, 1, std::string::npos);
+        out.append(d.digits + 1, d.count - 1);
     }
     out += 'e';
     out += d.exponent < 0 ? '-' : '+';
@@ -147,24 +147,33 @@ bool isDecimalLiteral(std::string_view text, bool& hasNonZeroDigit)
 
 } // namespace
 
-std::string numberToText(double value)
+void appendNumberText(std::string& out, double value)
 {
-    if (std::isnan(value))
-        return "nan";
-    if (std::isinf(value))
-        return value < 0 ? "-inf" : "inf";
-    if (value == 0.0)
-        return std::signbit(value) ? "-0.0" : "0.0";
-
-    const ShortestDigits d = shortestDigits(std::fabs(value));
-    std::string out;
-    out.reserve(32);
-    if (value < 0)
+    if (std::isnan(value)) {
+        out += "nan";
+        return;
+    }
+    if (std::signbit(value))
         out += '-';
+    if (std::isinf(value)) {
+        out += "inf";
+        return;
+    }
+    if (value == 0.0) {
+        out += "0.0";
+        return;
+    }
+    const ShortestDigits d = shortestDigits(std::fabs(value));
     if (d.exponent >= kLowestPositionalExponent && d.exponent < kFirstScientificExponent)
         appendPositional(out, d);
     else
         appendScientific(out, d);
+}
+
+std::string numberToText(double value)
+{
+    std::string out;
+    appendNumberText(out, value);
     return out;
 }
 

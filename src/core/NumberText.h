@@ -11,6 +11,10 @@ namespace pelorin {
 // "nan", "inf", "-inf".
 std::string numberToText(double value);
 
+// Appends numberToText(value) to out without a string of its own, for files of a
+// million numbers.
+void appendNumberText(std::string& out, double value);
+
 // Strict decimal literal: blanks around allowed, optional sign, digits with an
 // optional point (digits on at least one side), optional exponent; or inf,
 // infinity, nan in any case with an optional sign. Anything else, and a finite
