@@ -1,15 +1,21 @@
 #pragma once
 // The time-error simulation engine: frequency contributors -> phase -> loop filters
 // of a PTP-only or hybrid T-BC chain -> time error and frequency error.
+#include "Butterworth.h"
 #include "PelorinGUIData.h"
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace pelorin {
 
 // Sets the time vector, the total time error and (with components) the component
 // time errors in the record.
+// Throws ValueError for a loop cut-off outside (0, 1), fewer than 2 points, a step
+// that is not positive, a chain shorter than 1 node in hybrid mode, and for a
+// missing input of a contributor that is on (carrier frequency, daily drift, gate
+// time, trend, curve or profile); std::bad_alloc when the arrays do not fit.
 void TimeErrorSimulationClosedLoop(pelorinGUIData& simulationData);
 
 // Sets the frequency-error arrays (first difference of the time errors / step).
@@ -23,5 +29,14 @@ std::vector<double> CalculateTotalOmega(const std::vector<double>& omega_temp,
                                         const std::vector<double>& omega_t_drift,
                                         const std::vector<double>& omega_adev,
                                         const pelorinGUIData& simulationData, std::size_t simulationPoints);
+
+// One hybrid T-BC node: returns (SyncE output phase, PTP output phase), where
+//   SyncE output = SyncE low-pass(inputSyncE) + SyncE high-pass(inputOscillator)
+//   PTP output   = PTP low-pass(inputPTP)     + PTP high-pass(SyncE output).
+// The three inputs must have the same length.
+std::pair<std::vector<double>, std::vector<double>>
+ModelHybridTBC(const std::vector<double>& inputSyncE, const std::vector<double>& inputPTP,
+               const std::vector<double>& inputOscillator, const SectionSet& hpSyncE,
+               const SectionSet& lpSyncE, const SectionSet& hpPTP, const SectionSet& lpPTP);
 
 } // namespace pelorin

@@ -1,0 +1,342 @@
+#include "SimulationModels.h"
+
+#include "Errors.h"
+#include "NumberText.h"
+#include "PolyFit.h"
+
+#include <cmath>
+#include <new>
+#include <string>
+#include <utility>
+
+namespace pelorin {
+
+namespace {
+
+constexpr double kPartsPerBillion = 1e9;
+constexpr double kSecondsPerDay = 86400.0;
+constexpr int kTemperatureFitDegree = 11;
+
+// The loop filters of one run, designed once.
+struct LoopFilters {
+    bool hybrid = false;
+    int chainLength = 1;
+    SectionSet hpPTP, lpPTP, hpSyncE, lpSyncE;
+};
+
+double requireValue(const std::optional<double>& value, const char* name)
+{
+    if (!value)
+        throw ValueError(std::string(name) + " is not set");
+    return *value;
+}
+
+double checkedStepS(const pelorinGUIData& d)
+{
+    const double stepS = d.tProfileParamsProfilePointStep;
+    if (!(stepS > 0.0) || !std::isfinite(stepS))
+        throw ValueError("simulation time step must be a positive number, got " + numberToText(stepS) + " s");
+    return stepS;
+}
+
+// Profile rows when there is a profile, otherwise duration / step truncated.
+std::size_t simulationPointCount(const pelorinGUIData& d, double stepS)
+{
+    const double durationS = d.tProfileParamsProfileDuration;
+    std::size_t n = d.inputDataTProfile.rows;
+    if (d.inputDataTProfile.empty()) {
+        const double quotient = durationS / stepS;
+        if (!(quotient >= 0.0))
+            throw ValueError("simulation duration " + numberToText(durationS) + " s and step " +
+                             numberToText(stepS) + " s give no number of points");
+        if (quotient >= static_cast<double>(std::vector<double>().max_size()))
+            throw std::bad_alloc();
+        n = static_cast<std::size_t>(quotient);
+    }
+    if (n < 2)
+        throw ValueError("simulation needs at least 2 points, got " + std::to_string(n) + " (duration " +
+                         numberToText(durationS) + " s, step " + numberToText(stepS) + " s)");
+    return n;
+}
+
+// n evenly spaced values from 0 to durationS, both ends included.
+std::vector<double> timeVector(std::size_t n, double durationS)
+{
+    std::vector<double> t(n);
+    const double spacingS = durationS / static_cast<double>(n - 1);
+    for (std::size_t i = 0; i < n; ++i)
+        t[i] = static_cast<double>(i) * spacingS;
+    t[n - 1] = durationS;
+    return t;
+}
+
+// Cut-offs come from the sample rate of the time vector, (n - 1) / D, not from 1 / s.
+LoopFilters designLoopFilters(const pelorinGUIData& d, std::size_t n)
+{
+    const double nyquistHz = static_cast<double>(n - 1) / d.tProfileParamsProfileDuration / 2.0;
+    LoopFilters filters;
+    filters.hybrid = d.simulationParamsDoHybridSimulation != 0;
+    const double ptpBandwidthHz = 1.0 / (2.0 * kPi * d.simulationParamsPTPLoopTimeConst);
+    const int ptpOrder = d.simulationParamsPTPLoopFilterOrder;
+    filters.hpPTP = designButterworth(FilterType::HighPass, ptpOrder, ptpBandwidthHz / nyquistHz, ptpBandwidthHz);
+    if (!filters.hybrid)
+        return filters;
+
+    filters.chainLength = d.simulationParamsTBCChainLength;
+    if (filters.chainLength < 1)
+        throw ValueError("chain length must be at least 1, got " + std::to_string(filters.chainLength));
+    const double syncEBandwidthHz = 1.0 / (2.0 * kPi * d.simulationParamsSyncELoopTimeConst);
+    const double syncECutoff = syncEBandwidthHz / nyquistHz;
+    const int syncEOrder = d.simulationParamsSyncELoopFilterOrder;
+    filters.hpSyncE = designButterworth(FilterType::HighPass, syncEOrder, syncECutoff, syncEBandwidthHz);
+    filters.lpSyncE = designButterworth(FilterType::LowPass, syncEOrder, syncECutoff, syncEBandwidthHz);
+    filters.lpPTP = designButterworth(FilterType::LowPass, ptpOrder, ptpBandwidthHz / nyquistHz, ptpBandwidthHz);
+    return filters;
+}
+
+// Nominal angular frequency 2 pi f_c (rad/s). It multiplies every contributor and
+// is divided out at the end, so it must not be 0.
+double carrierAngularFrequency(const pelorinGUIData& d)
+{
+    const double carrierMHz = requireValue(d.simulationParamsCarrierFrequency, "carrier frequency");
+    if (carrierMHz == 0.0 || !std::isfinite(carrierMHz))
+        throw ValueError("carrier frequency must be a non-zero number, got " + numberToText(carrierMHz) + " MHz");
+    return 2.0 * kPi * (carrierMHz * 1e6);
+}
+
+void addInto(std::vector<double>& sum, const std::vector<double>& term)
+{
+    for (std::size_t i = 0; i < sum.size(); ++i)
+        sum[i] += term[i];
+}
+
+// One hybrid node in place. hpOscillator is the SyncE high-pass of the oscillator
+// phase, the same for every node, so the chain computes it once.
+void hybridNodeInPlace(std::vector<double>& syncE, std::vector<double>& ptp,
+                       const std::vector<double>& hpOscillator, const SectionSet& lpSyncE,
+                       const SectionSet& hpPTP, const SectionSet& lpPTP, std::vector<double>& scratch)
+{
+    filterInPlace(lpSyncE, syncE);
+    addInto(syncE, hpOscillator);
+    scratch = syncE;
+    filterInPlace(hpPTP, scratch);
+    filterInPlace(lpPTP, ptp);
+    addInto(ptp, scratch);
+}
+
+// The filtered phase at the chain's output; the phase buffer is used up.
+std::vector<double> passThroughChain(std::vector<double> phase, const LoopFilters& filters)
+{
+    if (!filters.hybrid) {
+        filterInPlace(filters.hpPTP, phase);
+        return phase;
+    }
+    // The first node receives SyncE and PTP references without phase error.
+    filterInPlace(filters.hpSyncE, phase);
+    const std::vector<double>& hpOscillator = phase;
+    std::vector<double> syncE(phase.size(), 0.0);
+    std::vector<double> ptp(phase.size(), 0.0);
+    std::vector<double> scratch(phase.size());
+    for (int node = 0; node < filters.chainLength; ++node)
+        hybridNodeInPlace(syncE, ptp, hpOscillator, filters.lpSyncE, filters.hpPTP, filters.lpPTP, scratch);
+    return ptp;
+}
+
+// Angular frequency (rad/s) -> phase (rad) -> chain -> time error (ns). The
+// array passed in becomes the phase; pass a copy to keep the original.
+std::vector<double> simulateTimeErrorNs(std::vector<double> omega, double stepS,
+                                        const LoopFilters& filters, double omega0)
+{
+    double runningSum = 0.0;
+    for (double& value : omega) {
+        runningSum += value;
+        value = stepS * runningSum; // the first phase is s * omega[0], not 0
+    }
+    std::vector<double> timeErrorNs = passThroughChain(std::move(omega), filters);
+    for (double& value : timeErrorNs)
+        value = value / omega0 * kPartsPerBillion;
+    return timeErrorNs;
+}
+
+std::vector<double> wanderOmega(const pelorinGUIData& d, std::size_t n, double omega0)
+{
+    std::vector<double> omega = ProcessFrequencyTrend(d, n);
+    for (double& value : omega)
+        value = omega0 * (value / kPartsPerBillion);
+    return omega;
+}
+
+// The frequency offset grows linearly from 0 at the first point.
+std::vector<double> driftOmega(const pelorinGUIData& d, const std::vector<double>& t, double omega0)
+{
+    const double ratePPBPerS = requireValue(d.simulationParamsDailyDrift, "daily drift") / kSecondsPerDay;
+    std::vector<double> omega(t.size());
+    for (std::size_t i = 0; i < t.size(); ++i)
+        omega[i] = omega0 * (ratePPBPerS * t[i] / kPartsPerBillion);
+    return omega;
+}
+
+// The fitted curve at each profile temperature, relative to the first profile point.
+std::vector<double> temperatureOmega(const pelorinGUIData& d, std::size_t n, double omega0)
+{
+    const Matrix& curve = d.inputDataFvsT;
+    const Matrix& profile = d.inputDataTProfile;
+    if (curve.empty() || curve.cols < 2)
+        throw ValueError("frequency versus temperature data is missing");
+    if (profile.empty() || profile.cols < 2)
+        throw ValueError("temperature profile is missing");
+
+    const std::vector<double> coefficients = polyFit(curve.column(0), curve.column(1), kTemperatureFitDegree);
+    std::vector<double> omega(n);
+    for (std::size_t i = 0; i < n; ++i)
+        omega[i] = polyVal(coefficients, profile(i, 1));
+    const double firstPPB = omega[0];
+    for (double& value : omega)
+        value = omega0 * (value - firstPPB) / kPartsPerBillion;
+    return omega;
+}
+
+std::vector<double> firstDifferencePerStep(const std::vector<double>& values, double stepS)
+{
+    if (values.size() < 2)
+        return {};
+    std::vector<double> differences(values.size() - 1);
+    for (std::size_t i = 0; i + 1 < values.size(); ++i)
+        differences[i] = (values[i + 1] - values[i]) / stepS;
+    return differences;
+}
+
+void releaseMemory(std::vector<double>& values) { std::vector<double>().swap(values); }
+
+} // namespace
+
+std::vector<double> ProcessFrequencyTrend(const pelorinGUIData& simulationData, std::size_t simulationPoints)
+{
+    requireValue(simulationData.simulationParamsGateTime, "gate time");
+    const Matrix& trend = simulationData.inputDataFvst;
+    if (trend.empty())
+        throw ValueError("frequency trend data is missing");
+
+    // Residual of a least-squares straight line over the sample index. Centring on
+    // the means makes it exact for a straight trend and gives 0 for a single value.
+    const std::size_t m = trend.rows;
+    const double meanIndex = static_cast<double>(m - 1) / 2.0;
+    double meanValue = 0.0;
+    for (std::size_t i = 0; i < m; ++i)
+        meanValue += trend(i, 0);
+    meanValue /= static_cast<double>(m);
+    double sumXX = 0.0, sumXY = 0.0;
+    for (std::size_t i = 0; i < m; ++i) {
+        const double dx = static_cast<double>(i) - meanIndex;
+        sumXX += dx * dx;
+        sumXY += dx * (trend(i, 0) - meanValue);
+    }
+    const double slope = sumXX > 0.0 ? sumXY / sumXX : 0.0;
+    std::vector<double> residual(m);
+    for (std::size_t i = 0; i < m; ++i)
+        residual[i] = (trend(i, 0) - meanValue) - slope * (static_cast<double>(i) - meanIndex);
+
+    // The trend, one value per gate time, repeats end to end over the simulation.
+    // The simulation step equals the gate time whenever clock wander is on, so this
+    // is floor(D / (M g)) whole copies and then the start of one more.
+    std::vector<double> offsetsPPB(simulationPoints);
+    for (std::size_t i = 0; i < simulationPoints; ++i)
+        offsetsPPB[i] = residual[i % m];
+    return offsetsPPB;
+}
+
+std::vector<double> CalculateTotalOmega(const std::vector<double>& omega_temp,
+                                        const std::vector<double>& omega_t_drift,
+                                        const std::vector<double>& omega_adev,
+                                        const pelorinGUIData& simulationData, std::size_t simulationPoints)
+{
+    auto checkLength = [simulationPoints](const std::vector<double>& omega, const char* name) {
+        if (omega.size() != simulationPoints)
+            throw ValueError(std::string(name) + " has " + std::to_string(omega.size()) +
+                             " values instead of " + std::to_string(simulationPoints));
+    };
+    std::vector<double> total;
+    if (simulationData.simulationParamsIncludeTemperature) {
+        checkLength(omega_temp, "temperature contribution");
+        total = omega_temp;
+    } else {
+        total.assign(simulationPoints, 0.0);
+    }
+    if (simulationData.simulationParamsIncludeDailyDrift) {
+        checkLength(omega_t_drift, "daily drift contribution");
+        addInto(total, omega_t_drift);
+    }
+    if (simulationData.simulationParamsIncludeAllanDeviation) {
+        checkLength(omega_adev, "clock wander contribution");
+        addInto(total, omega_adev);
+    }
+    return total;
+}
+
+std::pair<std::vector<double>, std::vector<double>>
+ModelHybridTBC(const std::vector<double>& inputSyncE, const std::vector<double>& inputPTP,
+               const std::vector<double>& inputOscillator, const SectionSet& hpSyncE,
+               const SectionSet& lpSyncE, const SectionSet& hpPTP, const SectionSet& lpPTP)
+{
+    if (inputSyncE.size() != inputOscillator.size() || inputPTP.size() != inputOscillator.size())
+        throw ValueError("hybrid node inputs differ in length");
+    std::vector<double> syncE(inputSyncE);
+    std::vector<double> ptp(inputPTP);
+    const std::vector<double> hpOscillator = filterSignal(hpSyncE, inputOscillator);
+    std::vector<double> scratch(inputOscillator.size());
+    hybridNodeInPlace(syncE, ptp, hpOscillator, lpSyncE, hpPTP, lpPTP, scratch);
+    return {std::move(syncE), std::move(ptp)};
+}
+
+void TimeErrorSimulationClosedLoop(pelorinGUIData& simulationData)
+{
+    pelorinGUIData& d = simulationData;
+    const double stepS = checkedStepS(d);
+    const std::size_t n = simulationPointCount(d, stepS);
+    const double omega0 = carrierAngularFrequency(d);
+    d.outputDataSimulationTimeVector = timeVector(n, d.tProfileParamsProfileDuration);
+    const LoopFilters filters = designLoopFilters(d, n);
+    const bool components = d.simulationParamsDoSimulateSeparateComponents != 0;
+
+    // Each contributor is simulated by itself right after its array is formed.
+    std::vector<double> omegaWander, omegaDrift, omegaTemperature;
+    if (d.simulationParamsIncludeAllanDeviation) {
+        omegaWander = wanderOmega(d, n, omega0);
+        if (components)
+            d.outputDataTimeErrorDueToAllanDeviationNs = simulateTimeErrorNs(omegaWander, stepS, filters, omega0);
+    }
+    if (d.simulationParamsIncludeDailyDrift) {
+        omegaDrift = driftOmega(d, d.outputDataSimulationTimeVector, omega0);
+        if (components)
+            d.outputDataTimeErrorDueToDriftNs = simulateTimeErrorNs(omegaDrift, stepS, filters, omega0);
+    }
+    if (d.simulationParamsIncludeTemperature) {
+        omegaTemperature = temperatureOmega(d, n, omega0);
+        if (components)
+            d.outputDataTimeErrorDueToTempNs = simulateTimeErrorNs(omegaTemperature, stepS, filters, omega0);
+    }
+
+    std::vector<double> omegaTotal = CalculateTotalOmega(omegaTemperature, omegaDrift, omegaWander, d, n);
+    releaseMemory(omegaWander);
+    releaseMemory(omegaDrift);
+    releaseMemory(omegaTemperature);
+    d.outputDataTimeErrorTotalNs = simulateTimeErrorNs(std::move(omegaTotal), stepS, filters, omega0);
+}
+
+void CalculateFrequencyErrorFromTimeError(pelorinGUIData& simulationData)
+{
+    pelorinGUIData& d = simulationData;
+    const double stepS = checkedStepS(d);
+    d.outputDataFrequencyErrorTotalPPB = firstDifferencePerStep(d.outputDataTimeErrorTotalNs, stepS);
+    if (!d.simulationParamsDoSimulateSeparateComponents)
+        return;
+    if (d.simulationParamsIncludeAllanDeviation)
+        d.outputDataFrequencyErrorDueToAllanDeviationPPB =
+            firstDifferencePerStep(d.outputDataTimeErrorDueToAllanDeviationNs, stepS);
+    if (d.simulationParamsIncludeDailyDrift)
+        d.outputDataFrequencyErrorDueToDriftPPB = firstDifferencePerStep(d.outputDataTimeErrorDueToDriftNs, stepS);
+    if (d.simulationParamsIncludeTemperature)
+        d.outputDataFrequencyErrorDueToTempPPB = firstDifferencePerStep(d.outputDataTimeErrorDueToTempNs, stepS);
+}
+
+} // namespace pelorin

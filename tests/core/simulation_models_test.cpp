@@ -1,0 +1,403 @@
+#include "SimulationModels.h"
+
+#include "Butterworth.h"
+#include "Errors.h"
+#include "PolyFit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace pelorin;
+
+namespace {
+
+// Daily drift only, PTP only: 100 s at 0.1 s, 1000 points.
+pelorinGUIData driftRecord()
+{
+    pelorinGUIData d;
+    d.simulationParamsCarrierFrequency = 10.0;
+    d.simulationParamsIncludeTemperature = 0;
+    d.simulationParamsIncludeDailyDrift = 1;
+    d.simulationParamsDailyDrift = 5.0;
+    d.tProfileParamsProfileDuration = 100.0;
+    d.tProfileParamsProfilePointStep = 0.1;
+    return d;
+}
+
+// A temperature swing over n points at stepS and a curve with a real slope at the
+// profile's first temperature.
+void addTemperature(pelorinGUIData& d, std::size_t n, double stepS)
+{
+    d.simulationParamsIncludeTemperature = 1;
+    d.inputDataTProfile = Matrix(n, 2);
+    for (std::size_t i = 0; i < n; ++i) {
+        d.inputDataTProfile(i, 0) = static_cast<double>(i) * stepS;
+        d.inputDataTProfile(i, 1) = 25.0 + 20.0 * std::sin(static_cast<double>(i) / static_cast<double>(n) * 6.0);
+    }
+    d.tProfileParamsProfileDuration = static_cast<double>(n - 1) * stepS;
+    d.inputDataFvsT = Matrix(31, 2);
+    for (std::size_t k = 0; k < 31; ++k) {
+        const double t = -40.0 + 4.0 * static_cast<double>(k);
+        d.inputDataFvsT(k, 0) = t;
+        d.inputDataFvsT(k, 1) = 1e-3 * std::pow(t - 20.0, 3) - 0.05 * (t - 20.0);
+    }
+}
+
+void addWander(pelorinGUIData& d, std::vector<double> trendPPB, double gateTimeS)
+{
+    d.simulationParamsIncludeAllanDeviation = 1;
+    d.simulationParamsGateTime = gateTimeS;
+    d.inputDataFvst = Matrix::fromColumn(trendPPB);
+}
+
+void useHybrid(pelorinGUIData& d, int chainLength)
+{
+    d.simulationParamsDoHybridSimulation = 1;
+    d.simulationParamsTBCChainLength = chainLength;
+}
+
+double largestMagnitude(const std::vector<double>& v)
+{
+    double largest = 0.0;
+    for (double x : v)
+        largest = std::max(largest, std::abs(x));
+    return largest;
+}
+
+void expectClose(const std::vector<double>& actual, const std::vector<double>& expected, double relative)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    const double tolerance = relative * largestMagnitude(expected);
+    for (std::size_t i = 0; i < actual.size(); ++i)
+        ASSERT_NEAR(actual[i], expected[i], tolerance) << "at " << i;
+}
+
+// Time error in ns of a frequency offset in ppb: the running sum times the step
+// (ppb x s = ns), passed through the given filters one after the other.
+std::vector<double> filteredPhaseNs(const std::vector<double>& offsetPPB, double stepS,
+                                    const std::vector<SectionSet>& filters)
+{
+    std::vector<double> phase(offsetPPB.size());
+    double sum = 0.0;
+    for (std::size_t i = 0; i < phase.size(); ++i)
+        phase[i] = stepS * (sum += offsetPPB[i]);
+    for (const SectionSet& f : filters)
+        filterInPlace(f, phase);
+    return phase;
+}
+
+double nyquistHz(std::size_t n, double durationS) { return static_cast<double>(n - 1) / durationS / 2.0; }
+
+} // namespace
+
+TEST(SimulationPoints, ProfileRowsOrDurationOverStepTruncated)
+{
+    struct Case {
+        const char* name;
+        double durationS, stepS;
+        std::size_t profileRows, expectedPoints;
+    };
+    for (const Case& c : {Case{"profile rows win", 10.0, 0.1, 40, 40},
+                          Case{"1000 / 0.1", 1000.0, 0.1, 0, 10000},
+                          Case{"0.3 / 0.1 is just below 3", 0.3, 0.1, 0, 2}}) {
+        SCOPED_TRACE(c.name);
+        pelorinGUIData d = driftRecord();
+        d.tProfileParamsProfileDuration = c.durationS;
+        d.tProfileParamsProfilePointStep = c.stepS;
+        if (c.profileRows)
+            d.inputDataTProfile = Matrix(c.profileRows, 2);
+        TimeErrorSimulationClosedLoop(d);
+        const auto& t = d.outputDataSimulationTimeVector;
+        ASSERT_EQ(t.size(), c.expectedPoints);
+        EXPECT_EQ(d.outputDataTimeErrorTotalNs.size(), c.expectedPoints);
+        EXPECT_EQ(t.front(), 0.0);
+        EXPECT_EQ(t.back(), c.durationS);
+        EXPECT_DOUBLE_EQ(t[1], c.durationS / static_cast<double>(c.expectedPoints - 1));
+    }
+}
+
+// Drift only, PTP only: the time error is the high-passed running sum of a ramp.
+TEST(SimulationEngine, DriftMatchesDirectComputation)
+{
+    pelorinGUIData d = driftRecord();
+    TimeErrorSimulationClosedLoop(d);
+    const std::vector<double>& t = d.outputDataSimulationTimeVector;
+    std::vector<double> offsetPPB(t.size());
+    for (std::size_t i = 0; i < t.size(); ++i)
+        offsetPPB[i] = 5.0 / 86400.0 * t[i];
+    const SectionSet hp = designButterworth(FilterType::HighPass, 2, 0.1 / nyquistHz(1000, 100.0), 0.1);
+    expectClose(d.outputDataTimeErrorTotalNs, filteredPhaseNs(offsetPPB, 0.1, {hp}), 1e-9);
+    EXPECT_GT(largestMagnitude(d.outputDataTimeErrorTotalNs), 0.0);
+}
+
+TEST(SimulationEngine, ChainLengthDoesNothingInPtpOnlyMode)
+{
+    pelorinGUIData one = driftRecord();
+    pelorinGUIData five = driftRecord();
+    five.simulationParamsTBCChainLength = 5;
+    TimeErrorSimulationClosedLoop(one);
+    TimeErrorSimulationClosedLoop(five);
+    EXPECT_EQ(one.outputDataTimeErrorTotalNs, five.outputDataTimeErrorTotalNs);
+}
+
+TEST(SimulationEngine, CarrierFrequencyDoesNotChangeTheTimeError)
+{
+    pelorinGUIData a = driftRecord();
+    addTemperature(a, 1000, 0.1);
+    pelorinGUIData b = a;
+    b.simulationParamsCarrierFrequency = 19.44;
+    TimeErrorSimulationClosedLoop(a);
+    TimeErrorSimulationClosedLoop(b);
+    expectClose(b.outputDataTimeErrorTotalNs, a.outputDataTimeErrorTotalNs, 1e-12);
+}
+
+TEST(SimulationEngine, HybridSingleNodeIsPtpHighPassOfSyncEHighPass)
+{
+    pelorinGUIData d = driftRecord();
+    useHybrid(d, 1);
+    d.simulationParamsSyncELoopTimeConst = loopTimeConstant(1.0);
+    TimeErrorSimulationClosedLoop(d);
+    const std::vector<double>& t = d.outputDataSimulationTimeVector;
+    std::vector<double> offsetPPB(t.size());
+    for (std::size_t i = 0; i < t.size(); ++i)
+        offsetPPB[i] = 5.0 / 86400.0 * t[i];
+    const double fN = nyquistHz(1000, 100.0);
+    const SectionSet hpSyncE = designButterworth(FilterType::HighPass, 2, 1.0 / fN, 1.0);
+    const SectionSet hpPTP = designButterworth(FilterType::HighPass, 2, 0.1 / fN, 0.1);
+    expectClose(d.outputDataTimeErrorTotalNs, filteredPhaseNs(offsetPPB, 0.1, {hpSyncE, hpPTP}), 1e-9);
+}
+
+TEST(SimulationEngine, HybridChainCascadesNodes)
+{
+    const std::vector<double> oscillator = {0.0, 1.0, 3.0, 2.0, -1.0, 0.5, 4.0, 2.5};
+    const SectionSet hpSyncE = designButterworth(FilterType::HighPass, 2, 0.4, 1.0);
+    const SectionSet lpSyncE = designButterworth(FilterType::LowPass, 2, 0.4, 1.0);
+    const SectionSet hpPTP = designButterworth(FilterType::HighPass, 3, 0.1, 0.1);
+    const SectionSet lpPTP = designButterworth(FilterType::LowPass, 3, 0.1, 0.1);
+    const std::vector<double> zeros(oscillator.size(), 0.0);
+
+    // Node by node as the chain runs it.
+    auto first = ModelHybridTBC(zeros, zeros, oscillator, hpSyncE, lpSyncE, hpPTP, lpPTP);
+    auto second = ModelHybridTBC(first.first, first.second, oscillator, hpSyncE, lpSyncE, hpPTP, lpPTP);
+
+    std::vector<double> syncE = filterSignal(lpSyncE, first.first);
+    const std::vector<double> hpOsc = filterSignal(hpSyncE, oscillator);
+    std::vector<double> ptp = filterSignal(lpPTP, first.second);
+    for (std::size_t i = 0; i < syncE.size(); ++i)
+        syncE[i] += hpOsc[i];
+    const std::vector<double> hpSync = filterSignal(hpPTP, syncE);
+    for (std::size_t i = 0; i < ptp.size(); ++i)
+        ptp[i] += hpSync[i];
+    EXPECT_EQ(second.first, syncE);
+    EXPECT_EQ(second.second, ptp);
+
+    EXPECT_THROW(ModelHybridTBC(zeros, {1.0}, oscillator, hpSyncE, lpSyncE, hpPTP, lpPTP), ValueError);
+}
+
+TEST(SimulationEngine, HybridChainLengthMatters)
+{
+    pelorinGUIData one = driftRecord();
+    useHybrid(one, 1);
+    pelorinGUIData three = one;
+    three.simulationParamsTBCChainLength = 3;
+    TimeErrorSimulationClosedLoop(one);
+    TimeErrorSimulationClosedLoop(three);
+    EXPECT_NE(one.outputDataTimeErrorTotalNs, three.outputDataTimeErrorTotalNs);
+}
+
+TEST(FrequencyTrend, DetrendedAndRepeatedOverTheSimulation)
+{
+    pelorinGUIData d = driftRecord();
+    // 4 values at a 0.1 s gate over 1 s: D / (M g) = 2.5, so twice and a half.
+    addWander(d, {0.0, 1.0, 0.0, 3.0}, 0.1);
+    const std::vector<double> r = {0.2, 0.4, -1.4, 0.8};
+    const std::vector<double> offsets = ProcessFrequencyTrend(d, 10);
+    ASSERT_EQ(offsets.size(), 10u);
+    for (std::size_t i = 0; i < offsets.size(); ++i)
+        EXPECT_NEAR(offsets[i], r[i % 4], 1e-14) << i;
+}
+
+TEST(FrequencyTrend, StraightOrSingleValueGivesZero)
+{
+    for (const std::vector<double>& trend : {std::vector<double>{3.0, 3.5, 4.0, 4.5, 5.0, 5.5, 6.0},
+                                             std::vector<double>{1e3, 1e3 - 0.125, 1e3 - 0.25},
+                                             std::vector<double>{7.0}}) {
+        pelorinGUIData d = driftRecord();
+        addWander(d, trend, 0.1);
+        for (double v : ProcessFrequencyTrend(d, 20))
+            EXPECT_NEAR(v, 0.0, 1e-12);
+    }
+}
+
+TEST(SimulationEngine, FlatCurveGivesZeroAndTemperatureStartsFromFirstPoint)
+{
+    pelorinGUIData flat = driftRecord();
+    flat.simulationParamsIncludeDailyDrift = 0;
+    addTemperature(flat, 1000, 0.1);
+    pelorinGUIData curved = flat;
+    for (std::size_t k = 0; k < flat.inputDataFvsT.rows; ++k)
+        flat.inputDataFvsT(k, 1) = 2.5;
+    TimeErrorSimulationClosedLoop(flat);
+    EXPECT_LT(largestMagnitude(flat.outputDataTimeErrorTotalNs), 1e-12);
+
+    // The offset is relative to the first profile point, so the phase and the time
+    // error start at 0 although the curve is far from 0 there.
+    TimeErrorSimulationClosedLoop(curved);
+    EXPECT_EQ(curved.outputDataTimeErrorTotalNs[0], 0.0);
+    EXPECT_GT(largestMagnitude(curved.outputDataTimeErrorTotalNs), 1e-3);
+
+    const Matrix& curve = curved.inputDataFvsT;
+    const std::vector<double> f = polyVal(polyFit(curve.column(0), curve.column(1), 11),
+                                          curved.inputDataTProfile.column(1));
+    std::vector<double> offsetPPB(f.size());
+    for (std::size_t i = 0; i < f.size(); ++i)
+        offsetPPB[i] = f[i] - f[0];
+    const SectionSet hp = designButterworth(FilterType::HighPass, 2, 0.1 / nyquistHz(1000, 99.9), 0.1);
+    expectClose(curved.outputDataTimeErrorTotalNs, filteredPhaseNs(offsetPPB, 0.1, {hp}), 1e-9);
+}
+
+TEST(SimulationEngine, ComponentsAddUpToTheTotal)
+{
+    pelorinGUIData d = driftRecord();
+    addTemperature(d, 1000, 0.1);
+    std::vector<double> trend(37);
+    for (std::size_t i = 0; i < trend.size(); ++i)
+        trend[i] = std::sin(0.7 * static_cast<double>(i)) + 0.01 * static_cast<double>(i * i);
+    addWander(d, trend, 0.1);
+    useHybrid(d, 3);
+    d.simulationParamsDoSimulateSeparateComponents = 1;
+    TimeErrorSimulationClosedLoop(d);
+    CalculateFrequencyErrorFromTimeError(d);
+
+    std::vector<double> sum(1000, 0.0);
+    for (const auto* component : {&d.outputDataTimeErrorDueToTempNs, &d.outputDataTimeErrorDueToDriftNs,
+                                  &d.outputDataTimeErrorDueToAllanDeviationNs}) {
+        ASSERT_EQ(component->size(), 1000u);
+        EXPECT_GT(largestMagnitude(*component), 0.0);
+        for (std::size_t i = 0; i < sum.size(); ++i)
+            sum[i] += (*component)[i];
+    }
+    expectClose(sum, d.outputDataTimeErrorTotalNs, 1e-9);
+
+    for (const auto* fe : {&d.outputDataFrequencyErrorTotalPPB, &d.outputDataFrequencyErrorDueToTempPPB,
+                           &d.outputDataFrequencyErrorDueToDriftPPB,
+                           &d.outputDataFrequencyErrorDueToAllanDeviationPPB})
+        EXPECT_EQ(fe->size(), 999u);
+}
+
+TEST(SimulationEngine, ComponentsStayEmptyWhenNotRequested)
+{
+    pelorinGUIData d = driftRecord();
+    addTemperature(d, 1000, 0.1);
+    TimeErrorSimulationClosedLoop(d);
+    CalculateFrequencyErrorFromTimeError(d);
+    for (const auto* v : {&d.outputDataTimeErrorDueToTempNs, &d.outputDataTimeErrorDueToDriftNs,
+                          &d.outputDataTimeErrorDueToAllanDeviationNs, &d.outputDataFrequencyErrorDueToTempPPB,
+                          &d.outputDataFrequencyErrorDueToDriftPPB,
+                          &d.outputDataFrequencyErrorDueToAllanDeviationPPB})
+        EXPECT_TRUE(v->empty());
+    EXPECT_EQ(d.outputDataFrequencyErrorTotalPPB.size(), 999u);
+}
+
+TEST(FrequencyError, FirstDifferenceOverTheStep)
+{
+    pelorinGUIData d;
+    d.tProfileParamsProfilePointStep = 0.5;
+    d.simulationParamsIncludeDailyDrift = 1;
+    d.simulationParamsDoSimulateSeparateComponents = 1;
+    d.outputDataTimeErrorTotalNs = {1.0, 2.0, 4.0, 3.0};
+    d.outputDataTimeErrorDueToDriftNs = {0.0, 0.5};
+    CalculateFrequencyErrorFromTimeError(d);
+    EXPECT_EQ(d.outputDataFrequencyErrorTotalPPB, (std::vector<double>{2.0, 4.0, -2.0}));
+    EXPECT_EQ(d.outputDataFrequencyErrorDueToDriftPPB, (std::vector<double>{1.0}));
+    EXPECT_TRUE(d.outputDataFrequencyErrorDueToTempPPB.empty()); // temperature on, but nothing computed
+
+    d.outputDataTimeErrorTotalNs = {1.0};
+    CalculateFrequencyErrorFromTimeError(d);
+    EXPECT_TRUE(d.outputDataFrequencyErrorTotalPPB.empty());
+}
+
+TEST(CalculateTotalOmega, AddsOnlyContributorsThatAreOn)
+{
+    pelorinGUIData d;
+    d.simulationParamsIncludeTemperature = 0;
+    d.simulationParamsIncludeDailyDrift = 1;
+    d.simulationParamsIncludeAllanDeviation = 1;
+    EXPECT_EQ(CalculateTotalOmega({}, {1.0, 2.0}, {0.5, 0.5}, d, 2), (std::vector<double>{1.5, 2.5}));
+    d.simulationParamsIncludeAllanDeviation = 0;
+    EXPECT_EQ(CalculateTotalOmega({9.0}, {1.0, 2.0}, {}, d, 2), (std::vector<double>{1.0, 2.0}));
+    d.simulationParamsIncludeTemperature = 1;
+    EXPECT_EQ(CalculateTotalOmega({1.0, 1.0}, {1.0, 2.0}, {}, d, 2), (std::vector<double>{2.0, 3.0}));
+    EXPECT_THROW(CalculateTotalOmega({1.0}, {1.0, 2.0}, {}, d, 2), ValueError);
+}
+
+// A sample rate of exactly twice a loop bandwidth passes the window's check, but
+// with the Nyquist frequency taken from N and D the cut-off comes out above 1.
+TEST(SimulationEngine, SampleRateTwiceTheBandwidthFailsInTheDesign)
+{
+    pelorinGUIData ptp = driftRecord();
+    ptp.tProfileParamsProfileDuration = 1000.0;
+    ptp.simulationParamsPTPLoopTimeConst = loopTimeConstant(5.0);
+    pelorinGUIData hybrid = driftRecord();
+    hybrid.tProfileParamsProfileDuration = 1000.0;
+    useHybrid(hybrid, 2);
+    hybrid.simulationParamsSyncELoopTimeConst = loopTimeConstant(5.0);
+    for (pelorinGUIData* d : {&ptp, &hybrid}) {
+        try {
+            TimeErrorSimulationClosedLoop(*d);
+            FAIL() << "no failure";
+        } catch (const ValueError& e) {
+            EXPECT_NE(std::string(e.what()).find("5.0 Hz"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(SimulationEngine, MissingOrUnusableInputsAreValueErrors)
+{
+    struct Case {
+        const char* expectedText;
+        std::function<void(pelorinGUIData&)> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"carrier frequency is not set", [](auto& d) { d.simulationParamsCarrierFrequency.reset(); }},
+        {"carrier frequency must be", [](auto& d) { d.simulationParamsCarrierFrequency = 0.0; }},
+        {"daily drift is not set", [](auto& d) { d.simulationParamsDailyDrift.reset(); }},
+        {"gate time is not set",
+         [](auto& d) { addWander(d, {1.0, 2.0}, 0.1); d.simulationParamsGateTime.reset(); }},
+        {"frequency trend data is missing", [](auto& d) { addWander(d, {}, 0.1); }},
+        {"temperature profile is missing",
+         [](auto& d) { addTemperature(d, 100, 0.1); d.inputDataTProfile = Matrix(); }},
+        {"frequency versus temperature data is missing",
+         [](auto& d) { addTemperature(d, 100, 0.1); d.inputDataFvsT = Matrix(); }},
+        {"time step must be a positive number", [](auto& d) { d.tProfileParamsProfilePointStep = 0.0; }},
+        {"time step must be a positive number", [](auto& d) { d.tProfileParamsProfilePointStep = -0.1; }},
+        {"at least 2 points", [](auto& d) { d.tProfileParamsProfileDuration = 0.15; }},
+        {"give no number of points", [](auto& d) { d.tProfileParamsProfileDuration = -5.0; }},
+        {"0 < cut-off < 1", [](auto& d) { d.inputDataTProfile = Matrix(10, 2); d.tProfileParamsProfileDuration = 0.0; }},
+        {"chain length must be at least 1", [](auto& d) { useHybrid(d, 0); }},
+        {"order must be between", [](auto& d) { d.simulationParamsPTPLoopFilterOrder = 12; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expectedText);
+        pelorinGUIData d = driftRecord();
+        c.spoil(d);
+        try {
+            TimeErrorSimulationClosedLoop(d);
+            ADD_FAILURE() << "no failure";
+        } catch (const ValueError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expectedText), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(SimulationEngine, ImpossiblePointCountIsMemoryExhaustion)
+{
+    pelorinGUIData d = driftRecord();
+    d.tProfileParamsProfileDuration = 1e300;
+    EXPECT_THROW(TimeErrorSimulationClosedLoop(d), std::bad_alloc);
+}
