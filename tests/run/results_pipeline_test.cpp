@@ -1,0 +1,345 @@
+// The run's second half on small records: result files, their columns and headers,
+// the PNG set, progress values, the save base and the failures thrown to the caller.
+#include "Errors.h"
+#include "NumberText.h"
+#include "PelorinGUIData.h"
+#include "ResultsPipeline.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+using namespace pelorin;
+
+namespace {
+
+// Daily drift alone, PTP only, 3600 s at 0.1 s: N = 36000 points.
+pelorinGUIData driftOnlyRecord(const std::string& saveBase, int components)
+{
+    pelorinGUIData d;
+    d.simulationParamsIncludeTemperature = 0;
+    d.simulationParamsIncludeDailyDrift = 1;
+    d.simulationParamsDailyDrift = 5.0;
+    d.simulationParamsCarrierFrequency = 10.0;
+    d.tProfileParamsProfileDuration = 3600.0;
+    d.tProfileParamsProfilePointStep = 0.1;
+    d.simulationParamsDoSimulateSeparateComponents = components;
+    d.saveFilenameBase = saveBase;
+    return d;
+}
+
+// Temperature and clock wander, 600 points at 1 s, from small synthetic inputs.
+pelorinGUIData temperatureAndWanderRecord(const std::string& saveBase)
+{
+    pelorinGUIData d;
+    const std::size_t points = 600;
+    d.inputDataTProfile = Matrix(points, 2);
+    for (std::size_t i = 0; i < points; ++i) {
+        d.inputDataTProfile(i, 0) = static_cast<double>(i);
+        d.inputDataTProfile(i, 1) = 25.0 + 10.0 * std::sin(2.0 * kPi * static_cast<double>(i) / 300.0);
+    }
+    d.inputDataFvsT = Matrix(25, 2);
+    for (std::size_t k = 0; k < 25; ++k) {
+        const double temperature = -40.0 + 5.0 * static_cast<double>(k);
+        d.inputDataFvsT(k, 0) = temperature;
+        d.inputDataFvsT(k, 1) = 0.01 * (temperature - 25.0) * (temperature - 25.0);
+    }
+    d.inputDataFvst = Matrix(100, 1);
+    for (std::size_t k = 0; k < 100; ++k)
+        d.inputDataFvst(k, 0) = 2.0 * std::sin(static_cast<double>(k) / 9.0) + 0.001 * static_cast<double>(k * k);
+    d.simulationParamsIncludeTemperature = 1;
+    d.simulationParamsIncludeAllanDeviation = 1;
+    d.simulationParamsGateTime = 1.0;
+    d.simulationParamsCarrierFrequency = 10.0;
+    d.tProfileParamsProfileDuration = 599.0;
+    d.tProfileParamsProfilePointStep = 1.0;
+    d.simulationParamsDoSimulateSeparateComponents = 1;
+    d.saveFilenameBase = saveBase;
+    return d;
+}
+
+struct Recorded {
+    std::vector<int> progress;
+    std::vector<std::string> drawn; // hook name and series length
+};
+
+PipelineHooks recordingHooks(Recorded& r)
+{
+    auto drawHook = [&r](const char* name) {
+        return [&r, name](const std::vector<double>& x, const std::vector<double>& y) {
+            EXPECT_EQ(x.size(), y.size()) << name;
+            r.drawn.push_back(std::string(name) + " " + std::to_string(x.size()));
+        };
+    };
+    PipelineHooks hooks;
+    hooks.progress = [&r](int value) { r.progress.push_back(value); };
+    hooks.drawTimeError = drawHook("TE");
+    hooks.drawFrequencyError = drawHook("FE");
+    hooks.drawMTIE = drawHook("MTIE");
+    hooks.drawTDEV = drawHook("TDEV");
+    return hooks;
+}
+
+// A result file: header cells and data rows as text cells.
+struct ResultFile {
+    std::vector<std::string> header;
+    std::vector<std::vector<std::string>> rows;
+};
+
+std::vector<std::string> cellsOf(const QString& line)
+{
+    std::vector<std::string> cells;
+    for (const QString& cell : line.split(','))
+        cells.push_back(cell.toStdString());
+    return cells;
+}
+
+ResultFile readResultFile(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+    ResultFile result;
+    QTextStream in(&file);
+    bool first = true;
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (first)
+            result.header = cellsOf(line);
+        else
+            result.rows.push_back(cellsOf(line));
+        first = false;
+    }
+    return result;
+}
+
+void expectRectangular(const ResultFile& file, std::size_t rows, std::size_t columns, const std::string& name)
+{
+    EXPECT_EQ(file.rows.size(), rows) << name;
+    for (const std::vector<std::string>& row : file.rows)
+        ASSERT_EQ(row.size(), columns) << name;
+}
+
+QStringList filesIn(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
+    return names;
+}
+
+QStringList pngFilesIn(const QString& folder)
+{
+    return QDir(folder).entryList({"*.png"}, QDir::Files, QDir::Name);
+}
+
+using Headers = std::vector<std::string>;
+
+} // namespace
+
+TEST(ResultsPipeline, DriftOnlyWithoutComponentsWritesTheSummaryFiles)
+{
+    QTemporaryDir dir;
+    const std::string base = dir.filePath("run").toStdString();
+    pelorinGUIData d = driftOnlyRecord(base, 0);
+    Recorded recorded;
+    runResultsPipeline(d, 10.0, recordingHooks(recorded));
+
+    EXPECT_EQ(d.saveFilenameBase, base + "PTPOnlyLockStateSim");
+    EXPECT_EQ(recorded.progress, std::vector<int>({10, 19, 59, 99, 100}));
+    EXPECT_EQ(recorded.drawn, std::vector<std::string>({"TE 36000", "FE 35999", "MTIE 14", "TDEV 13"}));
+
+    const std::string prefix = base + "PTPOnlyLockStateSim";
+    const ResultFile te = readResultFile(prefix + "TimeError.csv");
+    EXPECT_EQ(te.header, Headers({"Time (s)", "Summary Time Error (ns)"}));
+    expectRectangular(te, 36000, 2, "TimeError.csv");
+    const ResultFile fe = readResultFile(prefix + "FrequencyError.csv");
+    EXPECT_EQ(fe.header, Headers({"Time (s)", "Summary Frequency Error (ppb)"}));
+    expectRectangular(fe, 35999, 2, "FrequencyError.csv");
+    EXPECT_EQ(fe.rows.front()[0], te.rows[1][0]) << "frequency error starts at the second time point";
+
+    const ResultFile mtie = readResultFile(prefix + "MTIE.csv");
+    EXPECT_EQ(mtie.header, Headers({"Time (s)", "Summary MTIE (ns)"}));
+    expectRectangular(mtie, 14, 2, "MTIE.csv");
+    EXPECT_EQ(textToNumber(mtie.rows.front()[0]), 0.1);
+    EXPECT_EQ(textToNumber(mtie.rows.back()[0]), 2000.0);
+    const ResultFile tdev = readResultFile(prefix + "TDEV.csv");
+    EXPECT_EQ(tdev.header, Headers({"Time (s)", "Summary TDEV (ns)"}));
+    expectRectangular(tdev, 13, 2, "TDEV.csv");
+    EXPECT_EQ(textToNumber(tdev.rows.back()[0]), 1000.0);
+
+    EXPECT_EQ(pngFilesIn(dir.path()),
+              QStringList({"runPTPOnlyLockStateSimSummaryFreqError.png", "runPTPOnlyLockStateSimSummaryMTIE.png",
+                           "runPTPOnlyLockStateSimSummaryTDEV.png", "runPTPOnlyLockStateSimSummaryTimeError.png"}));
+    EXPECT_TRUE(d.outputDataMTIEDueToDriftNs.empty());
+    EXPECT_TRUE(d.outputDataTDEVDueToDriftNs.empty());
+}
+
+TEST(ResultsPipeline, StatisticsInTheFilesAreTheRecordsNanosecondValues)
+{
+    QTemporaryDir dir;
+    pelorinGUIData d = driftOnlyRecord(dir.filePath("run").toStdString(), 0);
+    runResultsPipeline(d, 10.0, {});
+    const std::string prefix = d.saveFilenameBase;
+    const ResultFile mtie = readResultFile(prefix + "MTIE.csv");
+    ASSERT_EQ(mtie.rows.size(), d.outputDataMTIETauArrS.size());
+    ASSERT_EQ(d.outputDataMTIETotalNs.size(), d.outputDataMTIETauArrS.size());
+    for (std::size_t i = 0; i < mtie.rows.size(); ++i) {
+        EXPECT_EQ(textToNumber(mtie.rows[i][0]), d.outputDataMTIETauArrS[i]);
+        EXPECT_EQ(textToNumber(mtie.rows[i][1]), d.outputDataMTIETotalNs[i]);
+    }
+    // At one sample interval MTIE is the largest step of the time error: same unit (ns).
+    double largestStepNs = 0;
+    const std::vector<double>& te = d.outputDataTimeErrorTotalNs;
+    for (std::size_t i = 0; i + 1 < te.size(); ++i)
+        largestStepNs = std::max(largestStepNs, std::fabs(te[i + 1] - te[i]));
+    EXPECT_NEAR(d.outputDataMTIETotalNs.front(), largestStepNs, 1e-9 * largestStepNs);
+}
+
+TEST(ResultsPipeline, DriftComponentAddsAColumnPerFileAndFourFigures)
+{
+    QTemporaryDir dir;
+    pelorinGUIData d = driftOnlyRecord(dir.filePath("run").toStdString(), 1);
+    Recorded recorded;
+    runResultsPipeline(d, 10.0, recordingHooks(recorded));
+    EXPECT_EQ(recorded.progress, std::vector<int>({10, 19, 49, 79, 99, 100}));
+
+    const std::string prefix = d.saveFilenameBase;
+    struct Expected { const char* suffix; std::size_t rows; Headers header; };
+    for (const Expected& e :
+         {Expected{"TimeError.csv", 36000, {"Time (s)", "Summary Time Error (ns)", "Time Error due to Drift (ns)"}},
+          Expected{"FrequencyError.csv", 35999,
+                   {"Time (s)", "Summary Frequency Error (ppb)", "Frequency Error due to Drift (ppb)"}},
+          Expected{"MTIE.csv", 14, {"Time (s)", "Summary MTIE (ns)", "MTIE due to Drift (ns)"}},
+          Expected{"TDEV.csv", 13, {"Time (s)", "Summary TDEV (ns)", "TDEV due to Drift (ns)"}}}) {
+        const ResultFile file = readResultFile(prefix + e.suffix);
+        EXPECT_EQ(file.header, e.header) << e.suffix;
+        expectRectangular(file, e.rows, 3, e.suffix);
+    }
+    QStringList expected;
+    for (const char* suffix : {"FreqErrorDueToDrift.png", "MTIEDueToDrift.png", "SummaryFreqError.png",
+                               "SummaryMTIE.png", "SummaryTDEV.png", "SummaryTimeError.png",
+                               "TDEVDueToDrift.png", "TimeErrorDueToDrift.png"})
+        expected << QString("runPTPOnlyLockStateSim") + suffix;
+    EXPECT_EQ(pngFilesIn(dir.path()), expected);
+    // Drift is the only contributor, so its statistics are the summary's, row by row.
+    EXPECT_EQ(d.outputDataMTIEDueToDriftNs, d.outputDataMTIETotalNs);
+    EXPECT_EQ(d.outputDataTDEVDueToDriftNs, d.outputDataTDEVTotalNs);
+}
+
+TEST(ResultsPipeline, TemperatureAndClockWanderColumnsInThatOrder)
+{
+    QTemporaryDir dir;
+    pelorinGUIData d = temperatureAndWanderRecord(dir.filePath("tw").toStdString());
+    Recorded recorded;
+    runResultsPipeline(d, 1.0, recordingHooks(recorded));
+    EXPECT_EQ(recorded.progress, std::vector<int>({10, 19, 39, 59, 79, 99, 100}));
+
+    const std::string prefix = d.saveFilenameBase;
+    EXPECT_EQ(readResultFile(prefix + "TimeError.csv").header,
+              Headers({"Time (s)", "Summary Time Error (ns)", "Time Error due to Temperature (ns)",
+                       "Time Error due to Clock Wander (ns)"}));
+    EXPECT_EQ(readResultFile(prefix + "FrequencyError.csv").header,
+              Headers({"Time (s)", "Summary Frequency Error (ppb)", "Frequency Error due to Temperature (ppb)",
+                       "Frequency Error due to Clock Wander (ppb)"}));
+    const ResultFile mtie = readResultFile(prefix + "MTIE.csv");
+    EXPECT_EQ(mtie.header, Headers({"Time (s)", "Summary MTIE (ns)", "MTIE due to Temperature (ns)",
+                                    "MTIE due to Clock Wander (ns)"}));
+    expectRectangular(mtie, d.outputDataMTIETauArrS.size(), 4, "MTIE.csv");
+    const ResultFile tdev = readResultFile(prefix + "TDEV.csv");
+    EXPECT_EQ(tdev.header, Headers({"Time (s)", "Summary TDEV (ns)", "TDEV due to Temperature (ns)",
+                                    "TDEV due to Clock Wander (ns)"}));
+    expectRectangular(tdev, d.outputDataTDEVTauArrS.size(), 4, "TDEV.csv");
+
+    EXPECT_EQ(pngFilesIn(dir.path()).size(), 12);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(prefix + "MTIEDueToTemperature.png")));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(prefix + "TDEVDueToClockWander.png")));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(prefix + "TimeErrorDueToDrift.png")));
+    EXPECT_EQ(d.outputDataMTIEDueToTempNs.size(), d.outputDataMTIETauArrS.size());
+    EXPECT_EQ(d.outputDataTDEVDueToAllanDeviationNs.size(), d.outputDataTDEVTauArrS.size());
+    EXPECT_TRUE(d.outputDataMTIEDueToDriftNs.empty());
+}
+
+TEST(ResultsPipeline, HybridModeNamesTheFilesHybrid)
+{
+    QTemporaryDir dir;
+    pelorinGUIData d = driftOnlyRecord(dir.filePath("h").toStdString(), 0);
+    d.tProfileParamsProfileDuration = 60.0;
+    d.simulationParamsDoHybridSimulation = 1;
+    d.simulationParamsTBCChainLength = 3;
+    runResultsPipeline(d, 10.0, {});
+    EXPECT_TRUE(QFile::exists(dir.filePath("hHybridLockStateSimTimeError.csv")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("hHybridLockStateSimSummaryTDEV.png")));
+}
+
+TEST(ResultsPipeline, RelativeSaveBaseWithFolderAndRepeatedRuns)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("results"));
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    pelorinGUIData d = driftOnlyRecord("results/run1", 0);
+    d.tProfileParamsProfileDuration = 60.0;
+    runResultsPipeline(d, 10.0, {});
+    const QStringList firstRun = filesIn(dir.filePath("results"));
+    // The window stores the field's text again before every run.
+    clearResults(d);
+    d.saveFilenameBase = "results/run1";
+    runResultsPipeline(d, 10.0, {});
+    QDir::setCurrent(previous);
+
+    EXPECT_EQ(d.saveFilenameBase, "results/run1PTPOnlyLockStateSim");
+    EXPECT_TRUE(firstRun.contains("run1PTPOnlyLockStateSimTimeError.csv"));
+    EXPECT_EQ(firstRun.size(), 8);
+    EXPECT_EQ(filesIn(dir.filePath("results")), firstRun);
+    // Overwritten, not extended: still two columns.
+    EXPECT_EQ(readResultFile(dir.filePath("results/run1PTPOnlyLockStateSimMTIE.csv").toStdString()).header.size(),
+              2u);
+}
+
+TEST(ResultsPipeline, MissingResultFolderThrowsFileSystemError)
+{
+    QTemporaryDir dir;
+    pelorinGUIData d = driftOnlyRecord(dir.filePath("absent/run").toStdString(), 0);
+    d.tProfileParamsProfileDuration = 60.0;
+    Recorded recorded;
+    EXPECT_THROW(runResultsPipeline(d, 10.0, recordingHooks(recorded)), FileSystemError);
+    EXPECT_EQ(recorded.progress, std::vector<int>({10}));
+    EXPECT_TRUE(filesIn(dir.path()).isEmpty());
+}
+
+TEST(ResultsPipeline, ValuesThatAreNotFiniteFailBeforeAnyFile)
+{
+    QTemporaryDir dir;
+    pelorinGUIData d = driftOnlyRecord(dir.filePath("run").toStdString(), 1);
+    d.tProfileParamsProfileDuration = 60.0;
+    d.simulationParamsDailyDrift = std::numeric_limits<double>::infinity();
+    Recorded recorded;
+    try {
+        runResultsPipeline(d, 10.0, recordingHooks(recorded));
+        FAIL() << "no failure";
+    } catch (const ValueError& e) {
+        // Whether the engine refuses the input itself or the pipeline catches its output,
+        // the message says why.
+        EXPECT_NE(std::string(e.what()).find("finite"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(recorded.progress.empty());
+    EXPECT_TRUE(recorded.drawn.empty());
+    EXPECT_TRUE(filesIn(dir.path()).isEmpty());
+}
+
+TEST(ResultsPipeline, TooFewPointsForTheStatisticsThrowsValueErrorAfterTheTimeFiles)
+{
+    QTemporaryDir dir;
+    pelorinGUIData d = driftOnlyRecord(dir.filePath("run").toStdString(), 0);
+    d.tProfileParamsProfileDuration = 0.2; // N = 2
+    EXPECT_THROW(runResultsPipeline(d, 10.0, {}), ValueError);
+    // What was written before the failure stays.
+    EXPECT_TRUE(QFile::exists(dir.filePath("runPTPOnlyLockStateSimTimeError.csv")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("runPTPOnlyLockStateSimMTIE.csv")));
+}
