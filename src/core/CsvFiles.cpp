@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <iterator>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -310,7 +309,11 @@ std::string temporaryNameFor(const std::string& fileName)
 
 Matrix readCSVText(std::istream& in, const std::string& sourceName)
 {
-    const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // istream::read turns a failing source into badbit, where iterators would not.
+    std::string content;
+    char chunk[1 << 16];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
+        content.append(chunk, static_cast<std::size_t>(in.gcount()));
     if (in.bad())
         throw FileSystemError("Cannot read \"" + sourceName + "\"");
     return convertCells(CsvParser(content, sourceName).parse(), sourceName);

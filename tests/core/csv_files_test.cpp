@@ -13,6 +13,8 @@
 #include <limits>
 #include <random>
 #include <sstream>
+#include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -147,6 +149,20 @@ TEST(CsvRead, FirstBadCellInRowThenColumnOrderDecidesTheFailure)
             EXPECT_NE(std::string(e.what()).find(std::string("In \"inline.csv\" at ") + c.where), std::string::npos)
                 << e.what();
         }
+    }
+}
+
+TEST(CsvRead, SourceThatFailsWhileReadingIsAFileSystemError)
+{
+    struct FailingSource : std::streambuf {
+        int_type underflow() override { throw std::runtime_error("device gone"); }
+    } source;
+    std::istream in(&source);
+    try {
+        readCSVText(in, "stream.csv");
+        FAIL() << "read did not fail";
+    } catch (const FileSystemError& e) {
+        EXPECT_STREQ(e.what(), "Cannot read \"stream.csv\"");
     }
 }
 
