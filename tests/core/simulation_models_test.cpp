@@ -199,15 +199,33 @@ TEST(SimulationEngine, HybridChainCascadesNodes)
     EXPECT_THROW(ModelHybridTBC(zeros, {1.0}, oscillator, hpSyncE, lpSyncE, hpPTP, lpPTP), ValueError);
 }
 
-TEST(SimulationEngine, HybridChainLengthMatters)
+// Every node gets the same oscillator phase and the previous node's two outputs.
+TEST(SimulationEngine, HybridChainIsModelHybridTBCRepeated)
 {
     pelorinGUIData one = driftRecord();
     useHybrid(one, 1);
+    one.simulationParamsSyncELoopTimeConst = loopTimeConstant(1.0);
     pelorinGUIData three = one;
     three.simulationParamsTBCChainLength = 3;
     TimeErrorSimulationClosedLoop(one);
     TimeErrorSimulationClosedLoop(three);
     EXPECT_NE(one.outputDataTimeErrorTotalNs, three.outputDataTimeErrorTotalNs);
+
+    const std::vector<double>& t = three.outputDataSimulationTimeVector;
+    std::vector<double> offsetPPB(t.size());
+    for (std::size_t i = 0; i < t.size(); ++i)
+        offsetPPB[i] = 5.0 / 86400.0 * t[i];
+    const std::vector<double> oscillatorNs = filteredPhaseNs(offsetPPB, 0.1, {});
+    const double fN = nyquistHz(1000, 100.0);
+    const SectionSet hpSyncE = designButterworth(FilterType::HighPass, 2, 1.0 / fN, 1.0);
+    const SectionSet lpSyncE = designButterworth(FilterType::LowPass, 2, 1.0 / fN, 1.0);
+    const SectionSet hpPTP = designButterworth(FilterType::HighPass, 2, 0.1 / fN, 0.1);
+    const SectionSet lpPTP = designButterworth(FilterType::LowPass, 2, 0.1 / fN, 0.1);
+    std::pair<std::vector<double>, std::vector<double>> node(std::vector<double>(t.size(), 0.0),
+                                                             std::vector<double>(t.size(), 0.0));
+    for (int k = 0; k < 3; ++k)
+        node = ModelHybridTBC(node.first, node.second, oscillatorNs, hpSyncE, lpSyncE, hpPTP, lpPTP);
+    expectClose(three.outputDataTimeErrorTotalNs, node.second, 1e-9);
 }
 
 TEST(FrequencyTrend, DetrendedAndRepeatedOverTheSimulation)
