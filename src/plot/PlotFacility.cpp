@@ -84,7 +84,7 @@ void addLine(QCustomPlot& plot, const PointArrays& points)
         data[i] = QCPGraphData(points.x[i], points.y[i]);
     const bool sorted = std::is_sorted(points.x.begin(), points.x.end());
     QCPGraph* graph = plot.addGraph();
-    graph->setPen(QPen(kLineColour, 1.5));
+    graph->setPen(QPen(kLineColour, 1.0));
     graph->data()->set(data, sorted);
 }
 

@@ -47,7 +47,7 @@ int bluePixelCount(const QImage& image)
     for (int row = 0; row < image.height(); ++row)
         for (int col = 0; col < image.width(); ++col) {
             const QColor c = image.pixelColor(col, row);
-            count += c.blue() > 120 && c.red() < 80;
+            count += c.blue() - c.red() > 60; // also the lighter blue of an antialiased edge
         }
     return count;
 }

@@ -1,0 +1,101 @@
+// One simulated day at 0.1 s (864,001 points) through the whole second half of a run:
+// hybrid chain of 10 nodes, all three contributors simulated also by themselves,
+// four CSV files with their component columns and sixteen PNG figures.
+#include "PelorinGUIData.h"
+#include "PlotFacility.h"
+#include "ResultsPipeline.h"
+#include "TProfileGenerator.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+pelorin::pelorinGUIData oneDayRecord()
+{
+    pelorin::pelorinGUIData d;
+    d.tProfileParamsTemperatureOffset = 25.0;
+    d.tProfileParamsTemperatureAmplitude = 40.0;
+    d.tProfileParamsTemperatureStartPoint = 25.0;
+    d.tProfileParamsStartDirection = "Up";
+    d.tProfileParamsRampRate = 1.0 / 60.0;
+    d.tProfileParamsDwellTime = 3600.0;
+    d.tProfileParamsProfileDuration = 86400.0;
+    d.tProfileParamsProfilePointStep = 0.1;
+    d.simulationParamsGateTime = 0.1; // also the profile's step
+    pelorin::CalculateTProfile(d);
+
+    d.inputDataFvsT = pelorin::Matrix(121, 2);
+    for (std::size_t k = 0; k < 121; ++k) {
+        const double temperatureC = -40.0 + static_cast<double>(k);
+        d.inputDataFvsT(k, 0) = temperatureC;
+        d.inputDataFvsT(k, 1) = 1e-4 * std::pow(temperatureC - 25.0, 3) - 0.02 * (temperatureC - 25.0);
+    }
+    d.inputDataFvst = pelorin::Matrix(36000, 1);
+    for (std::size_t k = 0; k < 36000; ++k) {
+        const double i = static_cast<double>(k);
+        d.inputDataFvst(k, 0) = 0.5 * std::sin(i / 900.0) + 0.2 * std::sin(i / 37.0) + 1e-5 * i;
+    }
+    d.simulationParamsIncludeTemperature = 1;
+    d.simulationParamsIncludeAllanDeviation = 1;
+    d.simulationParamsIncludeDailyDrift = 1;
+    d.simulationParamsDailyDrift = 5.0;
+    d.simulationParamsCarrierFrequency = 10.0;
+    d.simulationParamsDoHybridSimulation = 1;
+    d.simulationParamsTBCChainLength = 10;
+    d.simulationParamsDoSimulateSeparateComponents = 1;
+    return d;
+}
+
+void BM_PipelineOneDayHybridWithComponents(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const std::string saveBase = folder.filePath("day").toStdString();
+    pelorin::pelorinGUIData d = oneDayRecord();
+    for (auto _ : state) {
+        state.PauseTiming();
+        pelorin::clearResults(d);
+        d.saveFilenameBase = saveBase;
+        state.ResumeTiming();
+        pelorin::runResultsPipeline(d, 1.0 / d.tProfileParamsProfilePointStep);
+    }
+    state.counters["points"] = static_cast<double>(d.outputDataTimeErrorTotalNs.size());
+    state.counters["mtieIntervals"] = static_cast<double>(d.outputDataMTIETauArrS.size());
+}
+BENCHMARK(BM_PipelineOneDayHybridWithComponents)->Unit(benchmark::kSecond)->Iterations(1);
+
+// One linear figure of a day of time error, as the pipeline saves eight of them.
+void BM_PlotAndSaveDayOfPoints(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const std::string file = folder.filePath("day.png").toStdString();
+    std::vector<double> timeS(864001), timeErrorNs(864001);
+    for (std::size_t i = 0; i < timeS.size(); ++i) {
+        timeS[i] = 0.1 * static_cast<double>(i);
+        timeErrorNs[i] = 40.0 * std::sin(timeS[i] / 5000.0) + 3.0 * std::sin(timeS[i] / 3.0);
+    }
+    for (auto _ : state)
+        pelorin::plotAndSaveData(timeS, timeErrorNs, file, 0, 0, "Time (s)", "Time Error (ns)");
+}
+BENCHMARK(BM_PlotAndSaveDayOfPoints)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// QCustomPlot needs a QApplication; the figures are drawn off screen.
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
