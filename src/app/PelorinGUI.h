@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,8 @@ class QPolygonF;
 class QProgressDialog;
 
 namespace pelorin {
+
+class TProfileDefinitionWindow;
 
 // The manual opened by Help > Open Manual, relative to the working directory.
 inline const QString manualFilename = QStringLiteral("PelorinManual.pdf");
@@ -84,6 +87,13 @@ public:
     void PushbuttonTProfileDefineCallback();
     void ChecBoxAllanDeviationEnableCallback();
     void ChecBoxTemperatureProfileCallback();
+
+    // ---- Profile dialog seam (PelorinGUI_Inputs.cpp) ----
+    // Runs the profile definition dialog and returns its result (QDialog::Accepted
+    // or Rejected). Empty, as it is in the program, means the dialog's own modal
+    // exec(); tests set it to fill the fields and press Ok without an event loop.
+    std::function<int(TProfileDefinitionWindow&)> runProfileDialog;
+    // ---- end of profile dialog seam ----
 
     // Run (PelorinGUI_Run.cpp).
     void ClearPreviosSimulationData();

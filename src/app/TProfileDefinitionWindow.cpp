@@ -1,0 +1,145 @@
+#include "TProfileDefinitionWindow.h"
+
+#include "Errors.h"
+#include "ProfileDefinitionChecks.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <exception>
+#include <new>
+
+namespace pelorin {
+
+namespace {
+
+const char* const kFailureTitle = "Profile Definition Error!";
+
+std::string selectedDirection(const TProfileDefWinBuilder& w)
+{
+    if (w.radiobtnDown->isChecked())
+        return "Down";
+    if (w.radiobtnDwell->isChecked())
+        return "Dwell";
+    return "Up";
+}
+
+} // namespace
+
+TProfileDefinitionWindow::TProfileDefinitionWindow(pelorinGUIData& data, UserPrompts& prompts,
+                                                   QWidget* parent)
+    : QDialog(parent), guiData(data), prompts(prompts)
+{
+    BuildTProfileDefWin(this);
+    connect(pushbuttonOk, &QPushButton::clicked, this,
+            &TProfileDefinitionWindow::PushbuttonTProfileDefOkCallback);
+    connect(pushbuttonCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TProfileDefinitionWindow::PushbuttonTProfileDefOkCallback()
+{
+    // The checks collect their warnings and corrections as they go, so the ones met
+    // before a field that does not convert are still shown, before its failure.
+    ProfileDialogCheck check;
+    std::exception_ptr failure;
+    try {
+        checkProfileDefinition(fieldTexts(), check);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    showCheck(check);
+    if (failure) {
+        reportFailure(failure);
+        return;
+    }
+    if (!check.proceed)
+        return;
+    try {
+        defineProfile(guiData, check.parameters);
+    } catch (...) {
+        reportFailure(std::current_exception());
+        return;
+    }
+    accept();
+}
+
+ProfileDialogTexts TProfileDefinitionWindow::fieldTexts() const
+{
+    ProfileDialogTexts texts;
+    texts.offset = lineEditTemperatureOffset->text().toStdString();
+    texts.amplitude = lineEditTemperatureAmplitude->text().toStdString();
+    texts.start = lineEditTemperatureStartPoint->text().toStdString();
+    texts.direction = selectedDirection(*this);
+    texts.rampRate = lineEditRampRate->text().toStdString();
+    texts.dwellTime = lineEditDwellTime->text().toStdString();
+    texts.duration = lineEditProfileDuration->text().toStdString();
+    texts.step = lineEditProfileTimeStep->text().toStdString();
+    return texts;
+}
+
+// The fields show the corrected start, direction and step at once, so the user
+// reads each warning beside the value it set.
+void TProfileDefinitionWindow::showCheck(const ProfileDialogCheck& check)
+{
+    if (check.startText)
+        lineEditTemperatureStartPoint->setText(QString::fromStdString(*check.startText));
+    if (check.direction == "Up")
+        radiobtnUp->setChecked(true);
+    else if (check.direction == "Down")
+        radiobtnDown->setChecked(true);
+    if (check.stepText)
+        lineEditProfileTimeStep->setText(QString::fromStdString(*check.stepText));
+    for (const std::string& text : check.warnings)
+        prompts.warning("Warning!", QString::fromStdString(text));
+}
+
+void TProfileDefinitionWindow::reportFailure(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::bad_alloc& e) {
+        prompts.warning(kFailureTitle,
+                        QString::fromStdString(failureKindAndText(e))
+                            + ". Memory limit is reached. Please check simulation duration and time step.");
+    } catch (const std::exception& e) {
+        prompts.warning(kFailureTitle, QString::fromStdString(failureKindAndText(e)) + ".");
+    } catch (...) {
+        prompts.warning(kFailureTitle, "Error: unknown failure.");
+    }
+}
+
+void TProfileDefinitionWindow::CalculateTProfile() { pelorin::CalculateTProfile(guiData); }
+
+ProfileCursor TProfileDefinitionWindow::GenerateDwell(double dwellTemperature, long long dwellNumberOfPoints,
+                                                      long long currentProfilePoint, double currentProfileTime,
+                                                      double profilePointStep, long long profileNumberOfPoints)
+{
+    return pelorin::GenerateDwell(guiData.inputDataTProfile, dwellTemperature, dwellNumberOfPoints,
+                                  currentProfilePoint, currentProfileTime, profilePointStep,
+                                  profileNumberOfPoints);
+}
+
+ProfileCursor TProfileDefinitionWindow::GenerateRampUp(long long rampNumberOfPoints, double rampTempStepPerPoint,
+                                                       double rampStartTemperature, long long currentProfilePoint,
+                                                       double currentProfileTime, double profilePointStep,
+                                                       long long profileNumberOfPoints)
+{
+    return pelorin::GenerateRampUp(guiData.inputDataTProfile, rampNumberOfPoints, rampTempStepPerPoint,
+                                   rampStartTemperature, currentProfilePoint, currentProfileTime,
+                                   profilePointStep, profileNumberOfPoints);
+}
+
+ProfileCursor TProfileDefinitionWindow::GenerateRampDown(long long rampNumberOfPoints,
+                                                         double rampTempStepPerPoint,
+                                                         double rampDownStartTemperature,
+                                                         long long currentProfilePoint,
+                                                         double currentProfileTime, double profilePointStep,
+                                                         long long profileNumberOfPoints)
+{
+    return pelorin::GenerateRampDown(guiData.inputDataTProfile, rampNumberOfPoints, rampTempStepPerPoint,
+                                     rampDownStartTemperature, currentProfilePoint, currentProfileTime,
+                                     profilePointStep, profileNumberOfPoints);
+}
+
+} // namespace pelorin
