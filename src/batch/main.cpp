@@ -1,7 +1,72 @@
-// Placeholder until the batch runner exists.
+// pelorin-batch CASE.json [--out SAVE_BASE]: runs one case without a window.
+// Messages go to standard error as "<box title>: <text>" (see BatchMessages.h); the
+// exit status says how the case ended (BatchStatus).
+#include "BatchRunner.h"
+#include "CaseFile.h"
+#include "CommandLine.h"
+#include "ProgressBar.h"
+
+#include <QApplication>
+#include <QString>
+
 #include <cstdio>
-int main()
+#include <iostream>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The PNG figures are drawn by widgets; without a display they are drawn off screen.
+void chooseOffscreenWithoutDisplay()
 {
-    std::fprintf(stderr, "pelorin-batch: not built yet.\n");
-    return 2;
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+int usageFailure(const std::string& problem)
+{
+    std::cerr << "pelorin-batch: " << problem << '\n' << pelorin::kBatchUsage << '\n';
+    return pelorin::kBatchUnusable;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace pelorin;
+    BatchArguments arguments;
+    try {
+        arguments = parseBatchArguments(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const UsageError& e) {
+        return usageFailure(e.what());
+    }
+    if (arguments.help) {
+        std::cout << kBatchUsage << '\n';
+        return kBatchDone;
+    }
+
+    BatchCase batchCase;
+    try {
+        batchCase = readCaseFile(QString::fromLocal8Bit(arguments.casePath.c_str()));
+    } catch (const CaseError& e) {
+        std::cerr << "pelorin-batch: " << e.what() << '\n';
+        return kBatchUnusable;
+    }
+
+    chooseOffscreenWithoutDisplay();
+    // Qt sees only the program name: every argument is ours.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication application(qtArgc, qtArgv);
+
+    BatchOptions options;
+    options.saveBase = arguments.saveBase;
+    std::unique_ptr<ProgressBar> bar;
+    if (isTerminal(stderr)) {
+        bar = std::make_unique<ProgressBar>(stderr);
+        options.progress = [&bar](int percent) { bar->show(percent); };
+        options.progressStopped = [&bar] { bar->finish(); };
+    }
+    return runBatchCase(batchCase, std::cerr, options);
 }

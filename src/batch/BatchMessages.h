@@ -1,0 +1,29 @@
+#pragma once
+// How pelorin-batch prints what the main window would show in a message box: one line
+// on standard error per box, the box's title, ": ", then its text exactly as the
+// window words it, for example
+//   Warning!: Not enough input data! Simulation cancelled!
+//   FvsT Load Error!: IndexError: <text>. Please check input data file.
+//   Run Error!: ValueError: <text>. Simulation cancelled!
+#include <ostream>
+#include <string>
+
+namespace pelorin {
+
+// Exit statuses of pelorin-batch.
+enum BatchStatus : int {
+    kBatchDone = 0,     // the run finished and wrote its files
+    kBatchFailed = 1,   // a failure during the run or memory exhaustion (message printed)
+    kBatchUnusable = 2, // the arguments or the case file cannot be used
+    kBatchRefused = 3,  // a check refused the run (its warnings printed)
+};
+
+inline const char* const kWarningTitle = "Warning!";
+inline const char* const kRunErrorTitle = "Run Error!";
+inline const char* const kMemorySentence =
+    "Memory limit is reached. Please check simulation duration, simulation time step and input data files "
+    "sizes.";
+
+void printBoxMessage(std::ostream& out, const std::string& title, const std::string& text);
+
+} // namespace pelorin

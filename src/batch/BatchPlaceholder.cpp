@@ -1,1 +1,0 @@
-// placeholder so the batch library is never empty

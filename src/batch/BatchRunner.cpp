@@ -1,0 +1,144 @@
+#include "BatchRunner.h"
+
+#include "CaseInputs.h"
+#include "Errors.h"
+#include "NumberText.h"
+#include "ResultsPipeline.h"
+#include "RunChecks.h"
+
+#include <new>
+
+namespace pelorin {
+
+namespace {
+
+// What the main window's fields hold at start.
+const char* const kDefaultPtpBandwidth = "1e-1";
+const char* const kDefaultSynceBandwidth = "1";
+const char* const kDefaultFilterOrder = "2";
+const char* const kDefaultChainLength = "1";
+
+// A number typed into a field; a value the case does not give leaves the field empty.
+std::string typed(const std::optional<double>& value) { return value ? numberToText(*value) : std::string(); }
+
+// A field that starts with a default keeps it unless the case gives a value.
+std::string typedOr(const std::optional<double>& value, const char* initialText)
+{
+    return value ? numberToText(*value) : std::string(initialText);
+}
+
+std::string typedOr(const std::optional<int>& value, const char* initialText)
+{
+    return value ? std::to_string(*value) : std::string(initialText);
+}
+
+std::string gateTimeText(const BatchCase& c)
+{
+    return c.clockWander ? typed(c.clockWander->gateTimeS) : std::string();
+}
+
+RunFieldTexts runFieldTexts(const BatchCase& c, const BatchOptions& options)
+{
+    RunFieldTexts texts;
+    texts.carrierFrequency = typed(c.carrierFrequencyMHz);
+    texts.simulationDuration = typed(c.durationS); // read by the run only with temperature off
+    texts.gateTime = gateTimeText(c);
+    texts.dailyDrift = typed(c.dailyDriftPpbPerDay);
+    texts.ptpBandwidth = typedOr(c.ptp.bandwidthHz, kDefaultPtpBandwidth);
+    texts.ptpOrder = typedOr(c.ptp.filterOrder, kDefaultFilterOrder);
+    texts.synceBandwidth = typedOr(c.synce.bandwidthHz, kDefaultSynceBandwidth);
+    texts.synceOrder = typedOr(c.synce.filterOrder, kDefaultFilterOrder);
+    texts.saveFilename = options.saveBase ? *options.saveBase : c.saveBase.value_or(std::string());
+    // "PTP Only" sets the chain-length field to 1; only hybrid mode lets it be typed.
+    texts.chainLength = c.hybrid ? typedOr(c.chainLength, kDefaultChainLength) : kDefaultChainLength;
+    texts.temperatureChecked = c.temperature.has_value();
+    texts.clockWanderChecked = c.clockWander.has_value();
+    texts.dailyDriftChecked = c.dailyDrift;
+    return texts;
+}
+
+// The temperature inputs: the curve first, then the profile loaded or defined.
+bool playTemperature(pelorinGUIData& data, const CaseTemperature& temperature, std::ostream& out)
+{
+    if (temperature.fvsTFile
+        && !reportLoadFailures(kFvsTLoadTitle, out, [&] { loadFvsTFile(data, *temperature.fvsTFile, out); }))
+        return false;
+    if (temperature.profileFile)
+        return reportLoadFailures(kTProfileLoadTitle, out,
+                                  [&] { loadTProfileFile(data, *temperature.profileFile, out); });
+    if (temperature.profile)
+        defineCaseProfile(data, *temperature.profile, out);
+    return true;
+}
+
+bool playClockWander(pelorinGUIData& data, const BatchCase& c, std::ostream& out)
+{
+    const std::string gateTime = gateTimeText(c);
+    typeGateTime(data, gateTime);
+    if (!c.clockWander->trendFile)
+        return true;
+    return reportLoadFailures(kFvstLoadTitle, out,
+                              [&] { loadTrendFile(data, gateTime, *c.clockWander->trendFile, out); });
+}
+
+// Mode, contributors and inputs, in the order a user works down the window. False
+// when a load ran out of memory, which ends the application.
+bool playInputs(pelorinGUIData& data, const BatchCase& c, std::ostream& out)
+{
+    data.simulationParamsDoHybridSimulation = c.hybrid ? 1 : 0;
+    data.simulationParamsTBCChainLength = 1;
+    data.simulationParamsIncludeTemperature = c.temperature ? 1 : 0;
+    if (c.temperature && !playTemperature(data, *c.temperature, out))
+        return false;
+    data.simulationParamsIncludeAllanDeviation = c.clockWander ? 1 : 0;
+    if (c.clockWander && !playClockWander(data, c, out))
+        return false;
+    data.simulationParamsIncludeDailyDrift = c.dailyDrift ? 1 : 0;
+    return true;
+}
+
+// The Run button: its checks, then the pipeline. Failures propagate.
+BatchStatus pressRun(pelorinGUIData& data, const BatchCase& c, const BatchOptions& options, std::ostream& out)
+{
+    RunCheckHooks checkHooks;
+    checkHooks.warn = [&out](const std::string& text) { printBoxMessage(out, kWarningTitle, text); };
+    const RunCheckResult checks = checkRunParameters(data, runFieldTexts(c, options), checkHooks);
+    if (!checks.proceed)
+        return kBatchRefused;
+
+    data.simulationParamsDoSimulateSeparateComponents = c.simulateComponents ? 1 : 0;
+    clearResults(data);
+    PipelineHooks pipelineHooks;
+    pipelineHooks.progress = options.progress;
+    if (options.progress)
+        options.progress(1);
+    runResultsPipeline(data, checks.dataSampleRateHz, pipelineHooks);
+    return kBatchDone;
+}
+
+// The "Run Error!" box: memory exhaustion with its own advice, anything else as is.
+void reportRunFailure(const std::exception& e, std::ostream& out)
+{
+    const bool memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
+    printBoxMessage(out, kRunErrorTitle,
+                    failureKindAndText(e) + ". " + (memory ? kMemorySentence : "Simulation cancelled!"));
+}
+
+} // namespace
+
+BatchStatus runBatchCase(const BatchCase& batchCase, std::ostream& out, const BatchOptions& options)
+{
+    pelorinGUIData data;
+    if (!playInputs(data, batchCase, out))
+        return kBatchFailed;
+    try {
+        return pressRun(data, batchCase, options, out);
+    } catch (const std::exception& e) {
+        if (options.progressStopped)
+            options.progressStopped();
+        reportRunFailure(e, out);
+    }
+    return kBatchFailed;
+}
+
+} // namespace pelorin

@@ -1,0 +1,29 @@
+#pragma once
+// Plays a case as a user would in a freshly started main window, then runs it through
+// the Run button's checks and the results pipeline, writing the same CSV and PNG
+// files. Needs a QApplication (the PNG figures are drawn by widgets).
+#include "BatchMessages.h"
+#include "CaseFile.h"
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace pelorin {
+
+struct BatchOptions {
+    // --out: replaces the case's saveBase (relative to the current folder).
+    std::optional<std::string> saveBase;
+    // Progress values of the run: 1 when it starts, then the pipeline's values up to 100.
+    std::function<void(int)> progress;
+    // Called when a started run stops before 100, before its failure is printed.
+    std::function<void()> progressStopped;
+};
+
+// Plays the case, printing every message with printBoxMessage on `out`, and returns
+// the exit status: kBatchDone, kBatchRefused (a check refused the run) or kBatchFailed.
+// Writes no "lastTProfileDefined.csv".
+BatchStatus runBatchCase(const BatchCase& batchCase, std::ostream& out, const BatchOptions& options = {});
+
+} // namespace pelorin

@@ -1,0 +1,132 @@
+#include "CaseInputs.h"
+
+#include "BatchMessages.h"
+#include "CsvFiles.h"
+#include "Errors.h"
+#include "LoaderChecks.h"
+#include "NumberText.h"
+#include "ProfileDefinitionChecks.h"
+
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace pelorin {
+
+namespace {
+
+const char* const kNumbersOnly = "Please check the data file to make sure it contains numbers only. ";
+const char* const kCheckInputFile = "Please check input data file.";
+const char* const kProfileMemorySentence = "Memory limit is reached. Please check simulation duration and time step.";
+
+void printWarnings(const std::vector<std::string>& warnings, std::ostream& out)
+{
+    for (const std::string& text : warnings)
+        printBoxMessage(out, kWarningTitle, text);
+}
+
+// A field as the dialog shows it when the case gives no value: empty.
+std::string fieldText(const std::optional<double>& value)
+{
+    return value ? numberToText(*value) : std::string();
+}
+
+ProfileDialogTexts dialogTexts(const CaseProfile& profile)
+{
+    ProfileDialogTexts texts;
+    texts.offset = fieldText(profile.offsetC);
+    texts.amplitude = fieldText(profile.amplitudeC);
+    texts.start = fieldText(profile.startC);
+    texts.direction = profile.direction;
+    texts.rampRate = fieldText(profile.rampRateCPerS);
+    texts.dwellTime = fieldText(profile.dwellTimeS);
+    texts.duration = fieldText(profile.durationS);
+    if (profile.stepS) // otherwise the field keeps its initial "1e-1"
+        texts.step = numberToText(*profile.stepS);
+    return texts;
+}
+
+// The dialog's failure box; the dialog then stays open, which a case cannot answer,
+// so the definition is abandoned.
+void reportDefinitionFailure(const std::exception& e, std::ostream& out)
+{
+    const bool memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
+    printBoxMessage(out, kProfileDefinitionTitle,
+                    failureKindAndText(e) + (memory ? std::string(". ") + kProfileMemorySentence : "."));
+}
+
+} // namespace
+
+bool reportLoadFailures(const char* title, std::ostream& out, const std::function<void()>& load)
+{
+    try {
+        load();
+    } catch (const ConversionError& e) {
+        printBoxMessage(out, title, failureKind(e) + ": " + kNumbersOnly);
+    } catch (const std::bad_alloc& e) {
+        printBoxMessage(out, title, failureKindAndText(e) + ". " + kMemorySentence);
+        return false;
+    } catch (const std::exception& e) {
+        printBoxMessage(out, title, failureKindAndText(e) + ". " + kCheckInputFile);
+    }
+    return true;
+}
+
+void loadFvsTFile(pelorinGUIData& data, const std::string& path, std::ostream& out)
+{
+    data.fileFvsT = path;
+    LoadOutcome outcome = checkFvsTData(readCSVFile(path));
+    printWarnings(outcome.warnings, out);
+    applyFvsTLoad(data, std::move(outcome));
+}
+
+void loadTProfileFile(pelorinGUIData& data, const std::string& path, std::ostream& out)
+{
+    data.fileTProfile = path;
+    ProfileLoadOutcome outcome = checkTProfileData(readCSVFile(path));
+    printWarnings(outcome.warnings, out);
+    applyProfileLoad(data, std::move(outcome));
+}
+
+void typeGateTime(pelorinGUIData& data, const std::string& gateTimeText)
+{
+    // An empty field does not finish editing, so nothing happens then.
+    if (!gateTimeText.empty())
+        data.simulationParamsGateTime = checkGateTimeText(gateTimeText).gateTimeS;
+}
+
+void loadTrendFile(pelorinGUIData& data, const std::string& gateTimeText, const std::string& path,
+                   std::ostream& out)
+{
+    const GateTimeOutcome gateTime = checkGateTimeText(gateTimeText);
+    printWarnings(gateTime.warnings, out);
+    if (!gateTime.gateTimeS)
+        return; // no file dialog without a gate time
+    data.simulationParamsGateTime = gateTime.gateTimeS;
+    data.fileFvst = path;
+    LoadOutcome outcome = checkFvstData(readCSVFile(path));
+    printWarnings(outcome.warnings, out);
+    applyFvstLoad(data, std::move(outcome));
+}
+
+void defineCaseProfile(pelorinGUIData& data, const CaseProfile& profile, std::ostream& out)
+{
+    ProfileDialogCheck check;
+    try {
+        checkProfileDefinition(dialogTexts(profile), check);
+    } catch (const std::exception& e) {
+        printWarnings(check.warnings, out); // the corrections shown before the failure
+        reportDefinitionFailure(e, out);
+        return;
+    }
+    printWarnings(check.warnings, out);
+    if (!check.proceed)
+        return;
+    try {
+        defineProfile(data, check.parameters);
+    } catch (const std::exception& e) {
+        reportDefinitionFailure(e, out);
+    }
+}
+
+} // namespace pelorin

@@ -1,0 +1,49 @@
+#pragma once
+// The input steps of a case, done as the main window's Load buttons and profile dialog
+// do them: the same checks, the same record fields stored, the same warnings in the
+// same order, each printed by printBoxMessage. A refused input only prints; the run's
+// own checks then say what is missing, as they would in the window.
+#include "CaseFile.h"
+#include "PelorinGUIData.h"
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+namespace pelorin {
+
+inline const char* const kFvsTLoadTitle = "FvsT Load Error!";
+inline const char* const kFvstLoadTitle = "Fvst Load Error!";
+inline const char* const kTProfileLoadTitle = "TProfile Load Error!";
+inline const char* const kProfileDefinitionTitle = "Profile Definition Error!";
+
+// Runs one load and reports its failures under the loader's title:
+//  - a number that does not convert: "<kind>: Please check the data file to make
+//    sure it contains numbers only. " and the load ends with the record untouched;
+//  - memory exhaustion: "MemoryError: <text>. Memory limit is reached. ..." and false,
+//    since the application cannot go on;
+//  - any other failure (a file that cannot be read, a short row, a one-row profile):
+//    "<kind>: <text>. Please check input data file." and the load ends.
+// True when the case can go on.
+bool reportLoadFailures(const char* title, std::ostream& out, const std::function<void()>& load);
+
+// "Load" beside "Frequency vs Temperature" with this file chosen.
+void loadFvsTFile(pelorinGUIData& data, const std::string& path, std::ostream& out);
+
+// "Load" beside "Temperature Profile" with this file chosen.
+void loadTProfileFile(pelorinGUIData& data, const std::string& path, std::ostream& out);
+
+// Typing the gate time and pressing Return: stores it (empty text: nothing stored).
+void typeGateTime(pelorinGUIData& data, const std::string& gateTimeText);
+
+// "Load" after the gate-time field with this file chosen; the field holds gateTimeText.
+void loadTrendFile(pelorinGUIData& data, const std::string& gateTimeText, const std::string& path,
+                   std::ostream& out);
+
+// The profile dialog filled from the case and its Ok pressed once; when a check stops
+// the definition the dialog is cancelled. Failures are reported under
+// "Profile Definition Error!" and leave the record's profile as it was. Unlike the
+// window, no "lastTProfileDefined.csv" is written.
+void defineCaseProfile(pelorinGUIData& data, const CaseProfile& profile, std::ostream& out);
+
+} // namespace pelorin

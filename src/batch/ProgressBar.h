@@ -1,0 +1,34 @@
+#pragma once
+// The run's progress on a terminal: one line redrawn in place,
+//   Simulating... [##############----------------]  45%
+// Meant for standard error only when it is a terminal, so that redirected output
+// holds the messages alone.
+#include <cstdio>
+#include <string>
+
+namespace pelorin {
+
+// The line for a progress value (clamped to 0..100), without the leading carriage return.
+std::string progressBarLine(int percent, int barWidth = 30);
+
+class ProgressBar {
+public:
+    explicit ProgressBar(std::FILE* out) : out_(out) {}
+    ~ProgressBar() { finish(); }
+    ProgressBar(const ProgressBar&) = delete;
+    ProgressBar& operator=(const ProgressBar&) = delete;
+
+    // Redraws the line; 100 ends it.
+    void show(int percent);
+    // Ends a line left open (a run that stopped part-way), so later messages start afresh.
+    void finish();
+
+private:
+    std::FILE* out_;
+    bool lineOpen_ = false;
+};
+
+// True when the stream is a terminal.
+bool isTerminal(std::FILE* stream);
+
+} // namespace pelorin
