@@ -1,17 +1,187 @@
 // The Run button: parameter checks, the simulation, its results and output files.
+//
+// The checks and the results pipeline live in src/run, shared with the batch
+// runner; this handler only feeds them the fields, shows their warnings, draws
+// what they hand back and reports their failures.
 #include "PelorinGUI.h"
 
+#include "Errors.h"
+#include "NumberText.h"
+#include "PlotFacility.h"
+#include "ProfileDefinitionChecks.h"
+#include "ResultsPipeline.h"
+#include "RunChecks.h"
 #include "Stability.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QtCharts/QAbstractAxis>
+
+#include <initializer_list>
+#include <new>
+
+using namespace QtCharts;
 
 namespace pelorin {
 
-void PelorinGUI::ClearPreviosSimulationData() {}
+namespace {
+
+const char* const kWarningTitle = "Warning!";
+const char* const kRunErrorTitle = "Run Error!";
+const char* const kMemoryLimitSentence =
+    "Memory limit is reached. Please check simulation duration, simulation time step and input "
+    "data files sizes. Closing application!";
+const char* const kCancelledSentence = "Simulation cancelled!";
+
+std::string fieldText(const QLineEdit* field) { return field->text().toStdString(); }
+
+RunFieldTexts readRunFields(const PelorinGUI& w)
+{
+    RunFieldTexts texts;
+    texts.carrierFrequency = fieldText(w.lineEditCarrierFrequency);
+    texts.simulationDuration = fieldText(w.lineEditSimulationDuration);
+    texts.gateTime = fieldText(w.lineEditGateTime);
+    texts.dailyDrift = fieldText(w.lineEditDailyDrift);
+    texts.ptpBandwidth = fieldText(w.lineEditHPFTimeConst);
+    texts.ptpOrder = fieldText(w.lineEditHPFOrder);
+    texts.synceBandwidth = fieldText(w.lineEditHPFTimeConst2);
+    texts.synceOrder = fieldText(w.lineEditHPFOrder2);
+    texts.saveFilename = fieldText(w.lineEditSavefilename);
+    texts.chainLength = fieldText(w.lineEditChainLength);
+    texts.temperatureChecked = w.checkBoxTemperatureProfile->isChecked();
+    texts.clockWanderChecked = w.checkBoxAllanDeviation->isChecked();
+    texts.dailyDriftChecked = w.checkBoxDailyDriftEnable->isChecked();
+    return texts;
+}
+
+// The profile that the checks have just made again at the gate time: drawn, its
+// duration shown and its copy on disk replaced, before the checks go on.
+void showRegeneratedProfile(PelorinGUI& w)
+{
+    const Matrix& profile = w.guiData.inputDataTProfile;
+    w.plotDataOnGUI(w.chartTProfile, profile.column(0), profile.column(1), "Temperature Profile",
+                    "Time (s)", "%g", "Temprerature (°C)", "%i");
+    w.lineEditSimulationDuration->setText(
+        QString::fromStdString(numberToText(w.guiData.tProfileParamsProfileDuration)));
+    writeLastDefinedProfile(profile);
+}
+
+// The two corrections the checks make and let the run go on with.
+void applyForcedDefaults(PelorinGUI& w, const RunCheckResult& checks)
+{
+    if (checks.ptpOrderText)
+        w.lineEditHPFOrder->setText(QString::fromStdString(*checks.ptpOrderText));
+    if (checks.synceOrderText)
+        w.lineEditHPFOrder2->setText(QString::fromStdString(*checks.synceOrderText));
+    if (checks.chainLengthText)
+        w.lineEditChainLength->setText(QString::fromStdString(*checks.chainLengthText));
+}
+
+void setComponentButtonsEnabled(PelorinGUI& w, bool enabled)
+{
+    for (QPushButton* button : {w.pushbuttonShowTEByComponents, w.pushbuttonShowFEByComponents,
+                                w.pushbuttonShowMTIEByComponents, w.pushbuttonShowTDEVByComponents})
+        button->setEnabled(enabled);
+}
+
+// Hooks of the pipeline: progress on the run's dialog and the four result charts.
+PipelineHooks windowHooks(PelorinGUI& w, QProgressDialog& progress)
+{
+    PipelineHooks hooks;
+    // 100 closes the dialog; the handler sets it itself once the buttons are set.
+    hooks.progress = [&progress](int value) {
+        if (value < 100)
+            progress.setValue(value);
+    };
+    hooks.drawTimeError = [&w](const std::vector<double>& x, const std::vector<double>& y) {
+        w.plotDataOnGUI(w.chartTimeErrVsTimeTotal, x, y, "Time Error", "Time (s)", "%.2g",
+                        "Time Error (ns)", "%.2g");
+    };
+    hooks.drawFrequencyError = [&w](const std::vector<double>& x, const std::vector<double>& y) {
+        w.plotDataOnGUI(w.chartFreqError, x, y, "Frequency Error", "Time (s)", "%.2g",
+                        "Frequency Error (ppb)", "%.2g");
+    };
+    hooks.drawMTIE = [&w](const std::vector<double>& x, const std::vector<double>& y) {
+        w.loglogPlotDataOnGUI(w.chartMTIE, x, y, "MTIE", "Time (s)", "%g", "MTIE (ns)", "%g");
+    };
+    hooks.drawTDEV = [&w](const std::vector<double>& x, const std::vector<double>& y) {
+        w.loglogPlotDataOnGUI(w.chartTDEV, x, y, "TDEV", "Time (s)", "%g", "TDEV (ns)", "%g");
+    };
+    return hooks;
+}
+
+// Both halves of the run. The progress dialog is handed back through `progress`
+// so that a failure can take it down before its box is shown.
+void runFromWindow(PelorinGUI& w, std::unique_ptr<QProgressDialog>& progress)
+{
+    closeAllPlotWindows();
+
+    RunCheckHooks checkHooks;
+    checkHooks.warn = [&w](const std::string& text) {
+        w.prompts.warning(kWarningTitle, QString::fromStdString(text));
+    };
+    checkHooks.profileRegenerated = [&w] { showRegeneratedProfile(w); };
+    const RunCheckResult checks = checkRunParameters(w.guiData, readRunFields(w), checkHooks);
+    applyForcedDefaults(w, checks);
+    if (!checks.proceed)
+        return;
+
+    w.guiData.simulationParamsDoSimulateSeparateComponents = w.checkBoxDoSimulateComponents->isChecked() ? 1 : 0;
+    w.ClearPreviosSimulationData();
+    progress = w.StartProgressBar();
+    runResultsPipeline(w.guiData, checks.dataSampleRateHz, windowHooks(w, *progress));
+    setComponentButtonsEnabled(w, w.guiData.simulationParamsDoSimulateSeparateComponents == 1);
+    progress->setValue(100);
+    progress.reset();
+}
+
+// Axes first, then the series.
+void clearResultChart(QChart* chart)
+{
+    for (QAbstractAxis* axis : chart->axes()) {
+        chart->removeAxis(axis);
+        delete axis; // a removed axis belongs to us
+    }
+    chart->removeAllSeries();
+}
+
+} // namespace
+
+void PelorinGUI::ClearPreviosSimulationData()
+{
+    for (QChart* chart : {chartTimeErrVsTimeTotal, chartFreqError, chartMTIE, chartTDEV})
+        clearResultChart(chart);
+    clearResults(guiData);
+}
 
 std::vector<double> PelorinGUI::GenerateTauArrayForMTIETDEV(double sampleInterval, double tauMax)
 {
     return pelorin::GenerateTauArrayForMTIETDEV(sampleInterval, tauMax);
 }
 
-void PelorinGUI::PushbuttonRunCallback() {}
+void PelorinGUI::PushbuttonRunCallback()
+{
+    // Owned here so that every failure path closes it before its box: a modal
+    // dialog left open would block the window behind the box.
+    std::unique_ptr<QProgressDialog> progress;
+    try {
+        runFromWindow(*this, progress);
+    } catch (const std::bad_alloc& e) {
+        progress.reset();
+        prompts.warning(kRunErrorTitle,
+                        QString::fromStdString(failureKindAndText(e)) + ". " + kMemoryLimitSentence);
+        prompts.exitApplication(1);
+    } catch (const std::exception& e) {
+        // The inputs and the record are intact, so the user can correct and run again.
+        progress.reset();
+        prompts.warning(kRunErrorTitle,
+                        QString::fromStdString(failureKindAndText(e)) + ". " + kCancelledSentence);
+    } catch (...) {
+        progress.reset();
+        prompts.warning(kRunErrorTitle, QString("Error: unknown failure. ") + kCancelledSentence);
+    }
+}
 
 } // namespace pelorin
