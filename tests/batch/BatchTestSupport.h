@@ -1,0 +1,110 @@
+#pragma once
+// Running the real pelorin-batch in a scratch folder, and reading what it wrote.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+// Readable QString values in failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& texts, std::ostream* out)
+{
+    *out << '{';
+    for (const QString& text : texts)
+        *out << "\n  \"" << text.toStdString() << '"';
+    *out << " }";
+}
+QT_END_NAMESPACE
+
+namespace pelorin::batchtest {
+
+struct BatchRun {
+    int exitCode = -1;
+    QString standardError;
+};
+
+inline QString batchExecutable() { return QStringLiteral(PELORIN_BINARY_DIR "/pelorin-batch"); }
+
+// Runs the command in `folder`; `program` is pelorin-batch unless given.
+inline BatchRun runProgram(const QString& folder, const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.start();
+    EXPECT_TRUE(process.waitForFinished(300000)) << "pelorin-batch did not finish";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+}
+
+inline BatchRun runBatch(const QString& folder, const QStringList& arguments)
+{
+    return runProgram(folder, batchExecutable(), arguments);
+}
+
+inline void writeText(const QString& path, const QString& text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(text.toUtf8());
+}
+
+inline QStringList readLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // Lines end with LF or CR LF.
+    QStringList lines = QString::fromUtf8(file.readAll()).remove('\r').split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// The files of a folder whose names end with the suffix.
+inline QStringList filesEndingWith(const QString& folder, const QString& suffix)
+{
+    return QDir(folder).entryList({"*" + suffix}, QDir::Files, QDir::Name);
+}
+
+// The warning lines of a run, in order ("Warning!: ..." and the error boxes), without
+// anything else the platform may print.
+inline QStringList messageLines(const QString& standardError)
+{
+    QStringList messages;
+    for (const QString& line : standardError.split('\n'))
+        if (line.contains("!: ") || line.startsWith("pelorin-batch: "))
+            messages << line;
+    return messages;
+}
+
+// A frequency-versus-temperature curve of 26 points, -40 to 85 degC.
+inline QString fvsTText()
+{
+    QString text;
+    for (int t = -40; t <= 85; t += 5)
+        text += QString("%1,%2\n").arg(t).arg(0.002 * (t - 25) * (t - 25) - 0.5 * (t - 25));
+    return text;
+}
+
+// A clock-wander trend of `count` values.
+inline QString trendText(int count)
+{
+    QString text;
+    for (int k = 0; k < count; ++k)
+        text += QString::number(0.5 * ((k * 7919) % 101) / 101.0 - 0.25, 'g', 17) + "\n";
+    return text;
+}
+
+} // namespace pelorin::batchtest
