@@ -9,6 +9,19 @@ namespace pelorin {
 
 inline const char* const kBatchUsage = "usage: pelorin-batch CASE.json [--out SAVE_BASE]";
 
+// What --help prints after the usage line.
+inline const char* const kBatchHelp =
+    "Runs the simulation described by CASE.json without a window and writes the same CSV and\n"
+    "PNG files as the Run button. Input file names in the case are relative to the case file;\n"
+    "the save base (saveBase, or SAVE_BASE which replaces it) is relative to the current folder.\n"
+    "\n"
+    "Messages go to standard error, one line each, as \"<title>: <text>\" where the window would\n"
+    "show a box of that title, e.g. \"Warning!: Not enough input data! Simulation cancelled!\".\n"
+    "A progress bar is drawn when standard error is a terminal.\n"
+    "\n"
+    "Exit status: 0 done; 1 a failure during the run; 2 unusable arguments or case file;\n"
+    "3 the run was refused by a check (its warnings printed).\n";
+
 class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -42,7 +42,7 @@ int main(int argc, char** argv)
         return usageFailure(e.what());
     }
     if (arguments.help) {
-        std::cout << kBatchUsage << '\n';
+        std::cout << kBatchUsage << "\n\n" << kBatchHelp;
         return kBatchDone;
     }
 

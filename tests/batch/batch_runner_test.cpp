@@ -3,6 +3,7 @@
 #include "BatchTestSupport.h"
 
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -266,6 +267,31 @@ TEST_F(BatchRunnerTest, ArgumentProblemsPrintTheUsage)
     const BatchRun missing = runBatch(dir_.path(), {"absent.json"});
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_TRUE(missing.standardError.startsWith("pelorin-batch: cannot read the case file \"absent.json\""));
+}
+
+TEST_F(BatchRunnerTest, HelpPrintsTheUsageAndSucceeds)
+{
+    QProcess process;
+    process.start(batchExecutable(), {"--help"});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(process.readAllStandardOutput().startsWith("usage: pelorin-batch CASE.json [--out SAVE_BASE]\n"));
+}
+
+// On a terminal (a pseudo-terminal made by script(1)) the run draws its progress bar.
+TEST_F(BatchRunnerTest, ProgressBarIsDrawnOnATerminal)
+{
+    if (QStandardPaths::findExecutable("script").isEmpty())
+        GTEST_SKIP() << "script(1) is not installed";
+    writeText(path("case.json"), QString(kDriftOnly).arg("false"));
+    QProcess process;
+    process.setWorkingDirectory(dir_.path());
+    process.start("script", {"-qec", "'" + batchExecutable() + "' case.json", "/dev/null"});
+    ASSERT_TRUE(process.waitForFinished(300000));
+    EXPECT_EQ(process.exitCode(), 0);
+    const QString terminal = QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_TRUE(terminal.contains("\rSimulating... [")) << terminal.toStdString();
+    EXPECT_TRUE(terminal.contains("] 100%\r\n")) << terminal.toStdString(); // the line is ended
 }
 
 TEST_F(BatchRunnerTest, OutReplacesTheSaveBase)
