@@ -269,6 +269,23 @@ TEST_F(BatchRunnerTest, ArgumentProblemsPrintTheUsage)
     EXPECT_TRUE(missing.standardError.startsWith("pelorin-batch: cannot read the case file \"absent.json\""));
 }
 
+// Without any display and without a chosen platform the runner draws off screen itself.
+TEST_F(BatchRunnerTest, RunsWithoutADisplay)
+{
+    writeText(path("case.json"), QString(kDriftOnly).arg("false"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(name);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(dir_.path());
+    process.start(batchExecutable(), {"case.json"});
+    ASSERT_TRUE(process.waitForFinished(300000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(results(".png").size(), 4);
+}
+
 TEST_F(BatchRunnerTest, HelpPrintsTheUsageAndSucceeds)
 {
     QProcess process;
