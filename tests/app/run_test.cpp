@@ -5,9 +5,14 @@
 #include "PelorinGUI.h"
 #include "RecordingPrompts.h"
 #include "RunScenario.h"
+#include "CsvFiles.h"
+#include "TProfileGenerator.h"
+#include "WindowSize.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QScreen>
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressDialog>
@@ -22,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 
@@ -437,6 +443,76 @@ TEST_F(RunTest, ARefusedRunKeepsTheEarlierResultsAndButtonState)
     EXPECT_EQ(dailyDriftSeries(data), before);
     EXPECT_EQ(window.chartMTIE->series().size(), 1);
     EXPECT_TRUE(window.pushbuttonShowTEByComponents->isEnabled());
+}
+
+// ---- One simulated day (on request) ----------------------------------------------
+
+// Not a check but a measurement and a picture: with PELORIN_ONE_DAY_SCREENSHOT=<png>
+// set, one day at 0.1 s (864,000 points) runs through a hybrid chain of ten clocks
+// with every contributor and its components, from the real window sized as the
+// program sizes it; the run's time is printed and the window saved to <png>.
+// Run it on a display, e.g. under xvfb-run, without QT_QPA_PLATFORM=offscreen.
+TEST(OneDayRun, RunsFromTheWindowAndSavesAScreenshot)
+{
+    const QString screenshot = qEnvironmentVariable("PELORIN_ONE_DAY_SCREENSHOT");
+    if (screenshot.isEmpty())
+        GTEST_SKIP() << "set PELORIN_ONE_DAY_SCREENSHOT=<file.png> to run";
+    QTemporaryDir work;
+    const QString previousDir = QDir::currentPath();
+    QDir::setCurrent(work.path());
+
+    Prompts prompts;
+    pelorinGUIData data;
+    PelorinGUI window(data, prompts);
+    window.setFixedSize(mainWindowSize(QGuiApplication::primaryScreen()->availableGeometry().size()));
+    window.show();
+    fillGeneralFields(window, work.filePath("day"));
+    useHybridMode(window);
+    window.lineEditChainLength->setText("10");
+    window.checkBoxDoSimulateComponents->setChecked(true);
+
+    // The oscillator's curve and an hour of clock wander at 0.1 s, through the Load buttons.
+    writeCSVFile(work.filePath("fvst.csv").toStdString(), fvsTCurve());
+    prompts.openFileAnswers.push_back(work.filePath("fvst.csv"));
+    window.PushbuttonFvsTLoadCallback();
+    loadClockWander(window, "0.1", 36000);
+    writeCSVFile(work.filePath("trend.csv").toStdString(), data.inputDataFvst);
+    prompts.openFileAnswers.push_back(work.filePath("trend.csv"));
+    window.PushbuttonFvstLoadCallback();
+    tickDailyDrift(window, "5");
+
+    // A day-long ramp-and-dwell profile defined at 0.1 s, drawn as a definition draws it.
+    data.tProfileParamsTemperatureOffset = 25;
+    data.tProfileParamsTemperatureAmplitude = 30;
+    data.tProfileParamsTemperatureStartPoint = 25;
+    data.tProfileParamsStartDirection = "Up";
+    data.tProfileParamsRampRate = 0.01;
+    data.tProfileParamsDwellTime = 3600;
+    data.tProfileParamsProfileDuration = 86400;
+    data.tProfileParamsProfilePointStep = 0.1;
+    data.tProfileParamsIsProfileLoaded = 0;
+    CalculateTProfile(data);
+    window.plotDataOnGUI(window.chartTProfile, data.inputDataTProfile.column(0), data.inputDataTProfile.column(1),
+                         "Temperature Profile", "Time (s)", "%g", "Temperature (°C)", "%g");
+    ASSERT_EQ(data.inputDataTProfile.rows, 864001u);
+    ASSERT_TRUE(prompts.warnings.empty()) << prompts.warnings[0].text.toStdString();
+
+    QElapsedTimer timer;
+    timer.start();
+    window.PushbuttonRunCallback();
+    const qint64 runMs = timer.elapsed();
+    QApplication::processEvents(); // paint the charts before the picture
+    const qint64 drawnMs = timer.elapsed();
+
+    for (const RecordedWarning& w : prompts.warnings)
+        ADD_FAILURE() << w.title.toStdString() << ": " << w.text.toStdString();
+    EXPECT_EQ(data.outputDataTimeErrorTotalNs.size(), 864001u);
+    EXPECT_TRUE(window.pushbuttonShowTDEVByComponents->isEnabled());
+    std::printf("one day, hybrid chain of 10, three contributors with components: run %lld ms, "
+                "charts painted %lld ms\n",
+                static_cast<long long>(runMs), static_cast<long long>(drawnMs));
+    EXPECT_TRUE(window.grab().save(screenshot, "PNG"));
+    QDir::setCurrent(previousDir);
 }
 
 } // namespace
