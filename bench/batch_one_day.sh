@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# One simulated day end to end through pelorin-batch: 864,001 points at 0.1 s, a
+# hybrid chain of 10 nodes, all three contributors with components, so all four CSV
+# files and all 16 PNG figures are written. Prints wall time and peak memory.
+#
+#   bench/batch_one_day.sh [BUILD_DIR]      (default: build)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# One hour of clock wander at a 0.1 s gate time: a slow wave plus a small ripple (ppb).
+awk 'BEGIN { for (i = 0; i < 36000; i++) printf "%.6f\n", 2*sin(i/5000.0) + 0.3*sin(i/37.0) }' \
+    > "$work/trend.csv"
+cp "$root/examples/tcxo_frequency_vs_temperature.csv" "$work/fvst.csv"
+cat > "$work/case.json" <<JSON
+{
+  "mode": "hybrid",
+  "chainLength": 10,
+  "ptp": {"bandwidthHz": 0.1, "filterOrder": 2},
+  "synce": {"bandwidthHz": 1.0, "filterOrder": 2},
+  "carrierFrequencyMHz": 10.0,
+  "temperature": {
+    "fvsTFile": "fvst.csv",
+    "profile": {"offset": 25, "amplitude": 10, "start": 25, "direction": "Up",
+                "rampRate": 0.01, "dwellTime": 1800, "duration": 86400, "step": 0.1}
+  },
+  "clockWander": {"gateTime": 0.1, "trendFile": "trend.csv"},
+  "dailyDrift": {"ppbPerDay": 5.0},
+  "simulateComponents": true,
+  "saveBase": "results/oneday"
+}
+JSON
+mkdir -p "$work/results"
+cd "$work"
+/usr/bin/time -f "wall %e s, peak memory %M KB" "$build/pelorin-batch" case.json 2>&1 | grep -v XDG_RUNTIME_DIR
+echo "files: $(ls results | wc -l) ($(ls results/*.csv | wc -l) CSV, $(ls results/*.png | wc -l) PNG)"
+wc -l results/*TimeError.csv | head -1
