@@ -2,6 +2,7 @@
 #include "PelorinGUI.h"
 
 #include "Errors.h"
+#include "FailureMessages.h"
 #include "PlotFacility.h"
 
 #include <QLayout>
@@ -17,9 +18,6 @@ namespace pelorin {
 
 namespace {
 
-const char* const kMemoryLimitSentence =
-    "Memory limit is reached. Please check simulation duration, simulation time step and input "
-    "data files sizes. Closing application!";
 
 // One contributor's plot window: whether it is on, its results and its title.
 struct ComponentPlot {
@@ -75,7 +73,8 @@ void showComponents(PelorinGUI& w, const ComponentView& view)
         return;
     } catch (const std::bad_alloc& e) {
         w.prompts.warning(view.errorTitle,
-                          QString::fromStdString(failureKindAndText(e)) + ". " + kMemoryLimitSentence);
+                          QString::fromStdString(failureKindAndText(e)) + ". " + kMemoryLimitSentence + " "
+                              + kClosingApplicationSentence);
     } catch (const std::exception& e) {
         w.prompts.warning(view.errorTitle, QString::fromStdString(failureKindAndText(e)) + ". Closing application!");
     } catch (...) {

@@ -7,6 +7,7 @@
 
 #include "CsvFiles.h"
 #include "Errors.h"
+#include "FailureMessages.h"
 #include "LoaderChecks.h"
 #include "NumberText.h"
 #include "ProfileDefinitionChecks.h"
@@ -29,21 +30,8 @@ namespace pelorin {
 
 namespace {
 
-const char* const kWarningTitle = "Warning!";
 const char* const kNoFileSelected = "No file selected!";
 const char* const kCsvFilter = "*.csv";
-
-// Titles of the loaders' failure boxes: memory exhaustion and conversion failures
-// under the first, anything else under the second.
-struct LoadErrorTitles {
-    const char* memoryAndConversion;
-    const char* other;
-};
-const LoadErrorTitles kFvsTTitles{"FvsT Load Error!", "FvsT Load Error!"};
-const LoadErrorTitles kFvstTitles{"Fvst Load Error!", "Error!"};
-const LoadErrorTitles kTProfileTitles{"TProfile Load Error!", "TProfile Load Error!"};
-
-QString text(const std::exception& e) { return QString::fromStdString(failureKindAndText(e)); }
 
 // Runs a loader and reports its failures. Running out of memory ends the program;
 // a cell that is not a number, and any other failure, leave the program running
@@ -53,19 +41,15 @@ void guardLoad(PelorinGUI& window, const LoadErrorTitles& titles, Load load)
 {
     try {
         load();
-    } catch (const std::bad_alloc& e) {
-        window.prompts.warning(titles.memoryAndConversion,
-                               text(e) + ". Memory limit is reached. Please check simulation duration, "
-                                         "simulation time step and input data files sizes. Closing application!");
-        window.prompts.exitApplication(1);
-    } catch (const ConversionError& e) {
-        window.prompts.warning(titles.memoryAndConversion,
-                               QString::fromStdString(failureKind(e))
-                                   + ": Please check the data file to make sure it contains numbers only. ");
-    } catch (const std::exception& e) {
-        window.prompts.warning(titles.other, text(e) + ". Please check input data file.");
     } catch (...) {
-        window.prompts.warning(titles.other, "Error: unknown failure. Please check input data file.");
+        const LoadFailureReport report = describeLoadFailure(std::current_exception(), titles);
+        if (!report.memoryExhausted) {
+            window.prompts.warning(QString::fromStdString(report.title), QString::fromStdString(report.text));
+            return;
+        }
+        window.prompts.warning(QString::fromStdString(report.title),
+                               QString::fromStdString(report.text) + " " + kClosingApplicationSentence);
+        window.prompts.exitApplication(1);
     }
 }
 
@@ -169,7 +153,7 @@ void loadTProfile(PelorinGUI& window)
 
 void PelorinGUI::PushbuttonFvsTLoadCallback()
 {
-    guardLoad(*this, kFvsTTitles, [this] { loadFvsT(*this); });
+    guardLoad(*this, kFvsTLoadTitles, [this] { loadFvsT(*this); });
 }
 
 void PelorinGUI::LineEditGateTimeCallback()
@@ -193,12 +177,12 @@ void PelorinGUI::LineEditGateTimeCallback()
 
 void PelorinGUI::PushbuttonFvstLoadCallback()
 {
-    guardLoad(*this, kFvstTitles, [this] { loadFvst(*this); });
+    guardLoad(*this, kFvstLoadTitles, [this] { loadFvst(*this); });
 }
 
 void PelorinGUI::PushbuttonTProfileLoadCallback()
 {
-    guardLoad(*this, kTProfileTitles, [this] { loadTProfile(*this); });
+    guardLoad(*this, kTProfileLoadTitles, [this] { loadTProfile(*this); });
 }
 
 void PelorinGUI::PushbuttonTProfileDefineCallback()
@@ -218,7 +202,7 @@ void PelorinGUI::PushbuttonTProfileDefineCallback()
     } catch (const std::exception& e) {
         // The profile itself is defined; only its copy on disk is missing.
         prompts.warning(kWarningTitle, QString("The defined profile could not be written to \"%1\". %2.")
-                                           .arg(kLastDefinedProfileFile, text(e)));
+                                           .arg(kLastDefinedProfileFile, QString::fromStdString(failureKindAndText(e))));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "PelorinGUI.h"
 
 #include "Errors.h"
+#include "FailureMessages.h"
 #include "NumberText.h"
 #include "PlotFacility.h"
 #include "ProfileDefinitionChecks.h"
@@ -28,12 +29,6 @@ namespace pelorin {
 
 namespace {
 
-const char* const kWarningTitle = "Warning!";
-const char* const kRunErrorTitle = "Run Error!";
-const char* const kMemoryLimitSentence =
-    "Memory limit is reached. Please check simulation duration, simulation time step and input "
-    "data files sizes. Closing application!";
-const char* const kCancelledSentence = "Simulation cancelled!";
 
 std::string fieldText(const QLineEdit* field) { return field->text().toStdString(); }
 
@@ -168,19 +163,15 @@ void PelorinGUI::PushbuttonRunCallback()
     std::unique_ptr<QProgressDialog> progress;
     try {
         runFromWindow(*this, progress);
-    } catch (const std::bad_alloc& e) {
+    } catch (const std::bad_alloc&) {
         progress.reset();
-        prompts.warning(kRunErrorTitle,
-                        QString::fromStdString(failureKindAndText(e)) + ". " + kMemoryLimitSentence);
+        prompts.warning(kRunErrorTitle, QString::fromStdString(runFailureText(std::current_exception()))
+                                            + " " + kClosingApplicationSentence);
         prompts.exitApplication(1);
-    } catch (const std::exception& e) {
+    } catch (...) {
         // The inputs and the record are intact, so the user can correct and run again.
         progress.reset();
-        prompts.warning(kRunErrorTitle,
-                        QString::fromStdString(failureKindAndText(e)) + ". " + kCancelledSentence);
-    } catch (...) {
-        progress.reset();
-        prompts.warning(kRunErrorTitle, QString("Error: unknown failure. ") + kCancelledSentence);
+        prompts.warning(kRunErrorTitle, QString::fromStdString(runFailureText(std::current_exception())));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "TProfileDefinitionWindow.h"
 
 #include "Errors.h"
+#include "FailureMessages.h"
 #include "ProfileDefinitionChecks.h"
 
 #include <QLineEdit>
@@ -14,7 +15,6 @@ namespace pelorin {
 
 namespace {
 
-const char* const kFailureTitle = "Profile Definition Error!";
 
 std::string selectedDirection(const TProfileDefWinBuilder& w)
 {
@@ -96,17 +96,7 @@ void TProfileDefinitionWindow::showCheck(const ProfileDialogCheck& check)
 
 void TProfileDefinitionWindow::reportFailure(std::exception_ptr failure)
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::bad_alloc& e) {
-        prompts.warning(kFailureTitle,
-                        QString::fromStdString(failureKindAndText(e))
-                            + ". Memory limit is reached. Please check simulation duration and time step.");
-    } catch (const std::exception& e) {
-        prompts.warning(kFailureTitle, QString::fromStdString(failureKindAndText(e)) + ".");
-    } catch (...) {
-        prompts.warning(kFailureTitle, "Error: unknown failure.");
-    }
+    prompts.warning(kProfileDefinitionErrorTitle, QString::fromStdString(profileDefinitionFailureText(failure)));
 }
 
 void TProfileDefinitionWindow::CalculateTProfile() { pelorin::CalculateTProfile(guiData); }

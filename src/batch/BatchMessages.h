@@ -5,6 +5,8 @@
 //   Warning!: Not enough input data! Simulation cancelled!
 //   FvsT Load Error!: IndexError: <text>. Please check input data file.
 //   Run Error!: ValueError: <text>. Simulation cancelled!
+#include "FailureMessages.h"
+
 #include <ostream>
 #include <string>
 
@@ -18,11 +20,6 @@ enum BatchStatus : int {
     kBatchRefused = 3,  // a check refused the run (its warnings printed)
 };
 
-inline const char* const kWarningTitle = "Warning!";
-inline const char* const kRunErrorTitle = "Run Error!";
-inline const char* const kMemorySentence =
-    "Memory limit is reached. Please check simulation duration, simulation time step and input data files "
-    "sizes.";
 
 void printBoxMessage(std::ostream& out, const std::string& title, const std::string& text);
 

@@ -61,10 +61,10 @@ RunFieldTexts runFieldTexts(const BatchCase& c, const BatchOptions& options)
 bool playTemperature(pelorinGUIData& data, const CaseTemperature& temperature, std::ostream& out)
 {
     if (temperature.fvsTFile
-        && !reportLoadFailures(kFvsTLoadTitle, out, [&] { loadFvsTFile(data, *temperature.fvsTFile, out); }))
+        && !reportLoadFailures(kFvsTLoadTitles, out, [&] { loadFvsTFile(data, *temperature.fvsTFile, out); }))
         return false;
     if (temperature.profileFile)
-        return reportLoadFailures(kTProfileLoadTitle, out,
+        return reportLoadFailures(kTProfileLoadTitles, out,
                                   [&] { loadTProfileFile(data, *temperature.profileFile, out); });
     if (temperature.profile)
         defineCaseProfile(data, *temperature.profile, out);
@@ -77,7 +77,7 @@ bool playClockWander(pelorinGUIData& data, const BatchCase& c, std::ostream& out
     typeGateTime(data, gateTime);
     if (!c.clockWander->trendFile)
         return true;
-    return reportLoadFailures(kFvstLoadTitle, out,
+    return reportLoadFailures(kFvstLoadTitles, out,
                               [&] { loadTrendFile(data, gateTime, *c.clockWander->trendFile, out); });
 }
 
@@ -116,14 +116,6 @@ BatchStatus pressRun(pelorinGUIData& data, const BatchCase& c, const BatchOption
     return kBatchDone;
 }
 
-// The "Run Error!" box: memory exhaustion with its own advice, anything else as is.
-void reportRunFailure(const std::exception& e, std::ostream& out)
-{
-    const bool memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
-    printBoxMessage(out, kRunErrorTitle,
-                    failureKindAndText(e) + ". " + (memory ? kMemorySentence : "Simulation cancelled!"));
-}
-
 } // namespace
 
 BatchStatus runBatchCase(const BatchCase& batchCase, std::ostream& out, const BatchOptions& options)
@@ -133,10 +125,10 @@ BatchStatus runBatchCase(const BatchCase& batchCase, std::ostream& out, const Ba
         return kBatchFailed;
     try {
         return pressRun(data, batchCase, options, out);
-    } catch (const std::exception& e) {
+    } catch (...) {
         if (options.progressStopped)
             options.progressStopped();
-        reportRunFailure(e, out);
+        printBoxMessage(out, kRunErrorTitle, runFailureText(std::current_exception()));
     }
     return kBatchFailed;
 }

@@ -15,9 +15,6 @@ namespace pelorin {
 
 namespace {
 
-const char* const kNumbersOnly = "Please check the data file to make sure it contains numbers only. ";
-const char* const kCheckInputFile = "Please check input data file.";
-const char* const kProfileMemorySentence = "Memory limit is reached. Please check simulation duration and time step.";
 
 void printWarnings(const std::vector<std::string>& warnings, std::ostream& out)
 {
@@ -48,26 +45,21 @@ ProfileDialogTexts dialogTexts(const CaseProfile& profile)
 
 // The dialog's failure box; the dialog then stays open, which a case cannot answer,
 // so the definition is abandoned.
-void reportDefinitionFailure(const std::exception& e, std::ostream& out)
+void reportDefinitionFailure(const std::exception_ptr& failure, std::ostream& out)
 {
-    const bool memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
-    printBoxMessage(out, kProfileDefinitionTitle,
-                    failureKindAndText(e) + (memory ? std::string(". ") + kProfileMemorySentence : "."));
+    printBoxMessage(out, kProfileDefinitionErrorTitle, profileDefinitionFailureText(failure));
 }
 
 } // namespace
 
-bool reportLoadFailures(const char* title, std::ostream& out, const std::function<void()>& load)
+bool reportLoadFailures(const LoadErrorTitles& titles, std::ostream& out, const std::function<void()>& load)
 {
     try {
         load();
-    } catch (const ConversionError& e) {
-        printBoxMessage(out, title, failureKind(e) + ": " + kNumbersOnly);
-    } catch (const std::bad_alloc& e) {
-        printBoxMessage(out, title, failureKindAndText(e) + ". " + kMemorySentence);
-        return false;
-    } catch (const std::exception& e) {
-        printBoxMessage(out, title, failureKindAndText(e) + ". " + kCheckInputFile);
+    } catch (...) {
+        const LoadFailureReport report = describeLoadFailure(std::current_exception(), titles);
+        printBoxMessage(out, report.title, report.text);
+        return !report.memoryExhausted;
     }
     return true;
 }
@@ -114,9 +106,9 @@ void defineCaseProfile(pelorinGUIData& data, const CaseProfile& profile, std::os
     ProfileDialogCheck check;
     try {
         checkProfileDefinition(dialogTexts(profile), check);
-    } catch (const std::exception& e) {
+    } catch (...) {
         printWarnings(check.warnings, out); // the corrections shown before the failure
-        reportDefinitionFailure(e, out);
+        reportDefinitionFailure(std::current_exception(), out);
         return;
     }
     printWarnings(check.warnings, out);
@@ -124,8 +116,8 @@ void defineCaseProfile(pelorinGUIData& data, const CaseProfile& profile, std::os
         return;
     try {
         defineProfile(data, check.parameters);
-    } catch (const std::exception& e) {
-        reportDefinitionFailure(e, out);
+    } catch (...) {
+        reportDefinitionFailure(std::current_exception(), out);
     }
 }
 

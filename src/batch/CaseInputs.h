@@ -4,6 +4,7 @@
 // same order, each printed by printBoxMessage. A refused input only prints; the run's
 // own checks then say what is missing, as they would in the window.
 #include "CaseFile.h"
+#include "FailureMessages.h"
 #include "PelorinGUIData.h"
 
 #include <functional>
@@ -12,20 +13,11 @@
 
 namespace pelorin {
 
-inline const char* const kFvsTLoadTitle = "FvsT Load Error!";
-inline const char* const kFvstLoadTitle = "Fvst Load Error!";
-inline const char* const kTProfileLoadTitle = "TProfile Load Error!";
-inline const char* const kProfileDefinitionTitle = "Profile Definition Error!";
 
-// Runs one load and reports its failures under the loader's title:
-//  - a number that does not convert: "<kind>: Please check the data file to make
-//    sure it contains numbers only. " and the load ends with the record untouched;
-//  - memory exhaustion: "MemoryError: <text>. Memory limit is reached. ..." and false,
-//    since the application cannot go on;
-//  - any other failure (a file that cannot be read, a short row, a one-row profile):
-//    "<kind>: <text>. Please check input data file." and the load ends.
-// True when the case can go on.
-bool reportLoadFailures(const char* title, std::ostream& out, const std::function<void()>& load);
+// Runs one load and reports its failures under the loader's titles, worded as the
+// window's boxes (describeLoadFailure). A load that fails leaves the record as it was.
+// False only after memory exhaustion, when the case cannot go on.
+bool reportLoadFailures(const LoadErrorTitles& titles, std::ostream& out, const std::function<void()>& load);
 
 // "Load" beside "Frequency vs Temperature" with this file chosen.
 void loadFvsTFile(pelorinGUIData& data, const std::string& path, std::ostream& out);

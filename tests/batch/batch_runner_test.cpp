@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"ShortRowInTrend",
                     R"({"carrierFrequencyMHz": 10, "saveBase": "results/x", "duration": 60,
                         "clockWander": {"gateTime": 1, "trendFile": "trendshort.csv"}})",
-                    {"Fvst Load Error!: IndexError: *DIR/trendshort.csv*. Please check input data file.",
+                    {"Error!: IndexError: *DIR/trendshort.csv*. Please check input data file.",
                      "Warning!: Frequency trend data is not loaded! Simulation cancelled!",
                      "Warning!: Not enough input data! Simulation cancelled!"}},
         RefusalCase{"CurveFileMissing",

@@ -35,7 +35,7 @@ class ReportLoadFailuresTest : public ::testing::TestWithParam<LoadFailure> {};
 TEST_P(ReportLoadFailuresTest, PrintsTheLoadersBoxAndSaysWhetherToGoOn)
 {
     std::ostringstream out;
-    EXPECT_EQ(reportLoadFailures("FvsT Load Error!", out, GetParam().load), GetParam().goesOn);
+    EXPECT_EQ(reportLoadFailures(kFvsTLoadTitles, out, GetParam().load), GetParam().goesOn);
     EXPECT_EQ(out.str(), GetParam().message);
 }
 
@@ -96,7 +96,7 @@ TEST_F(CaseInputsTest, AFailedProfileLoadKeepsTheRecordAsItWas)
     EXPECT_EQ(lines(out_.str()).size(), 1u); // the 100 ms recommendation
 
     const std::string oneRow = file("one.csv", "0,20\n");
-    EXPECT_TRUE(reportLoadFailures(kTProfileLoadTitle, out_, [&] { loadTProfileFile(data_, oneRow, out_); }));
+    EXPECT_TRUE(reportLoadFailures(kTProfileLoadTitles, out_, [&] { loadTProfileFile(data_, oneRow, out_); }));
     EXPECT_EQ(data_.inputDataTProfile.rows, 3u);
     EXPECT_EQ(data_.tProfileParamsProfilePointStep, 0.5);
     EXPECT_EQ(data_.tProfileParamsIsProfileLoaded, 1);
