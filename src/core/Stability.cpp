@@ -1,6 +1,7 @@
 #include "Stability.h"
 
 #include "Errors.h"
+#include "NumberText.h"
 
 #include <algorithm>
 #include <array>
@@ -16,12 +17,7 @@ constexpr std::array<double, 19> kStandardTauS = {
     0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000,
     50000, 100000};
 
-std::string formatNumber(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
-}
+std::string formatNumber(double value) { return numberToText(value); }
 
 void checkSampleRate(const char* statistic, double sampleRateHz)
 {
@@ -164,6 +160,22 @@ std::vector<double> GenerateTauArrayForMTIETDEV(double sampleInterval, double ta
     if (grid.back() != tauMax)
         grid.push_back(tauMax);
     return grid;
+}
+
+std::vector<std::size_t> mtieSampleCounts(std::size_t pointCount, double sampleRateHz,
+                                          const std::vector<double>& requestedTauS)
+{
+    checkSampleRate("MTIE", sampleRateHz);
+    return usableCounts(countsForIntervals(pointCount, sampleRateHz, requestedTauS), "MTIE", pointCount,
+                        mtieHasTwoTerms);
+}
+
+std::vector<std::size_t> tdevSampleCounts(std::size_t pointCount, double sampleRateHz,
+                                          const std::vector<double>& requestedTauS)
+{
+    checkSampleRate("TDEV", sampleRateHz);
+    return usableCounts(countsForIntervals(pointCount, sampleRateHz, requestedTauS), "TDEV", pointCount,
+                        tdevHasTwoTerms);
 }
 
 StabilityResult computeMTIEAtCounts(const std::vector<double>& phase, double sampleRateHz,

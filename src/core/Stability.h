@@ -27,6 +27,14 @@ StabilityResult computeMTIE(const std::vector<double>& phase, double sampleRateH
 StabilityResult computeTDEV(const std::vector<double>& phase, double sampleRateHz,
                             const std::vector<double>& requestedTauS);
 
+// The sample counts that computeMTIE / computeTDEV use for pointCount phase points, so
+// a run can learn before any work or file whether its statistics can be computed.
+// Throws ValueError as they do.
+std::vector<std::size_t> mtieSampleCounts(std::size_t pointCount, double sampleRateHz,
+                                          const std::vector<double>& requestedTauS);
+std::vector<std::size_t> tdevSampleCounts(std::size_t pointCount, double sampleRateHz,
+                                          const std::vector<double>& requestedTauS);
+
 // The same statistics at given sample counts (the summary's own), so that component
 // results line up with the summary row by row: turning a returned interval m / r back
 // into a count can lose a sample (r = 100 Hz, m = 29). Same dropping rules and failures.

@@ -75,6 +75,8 @@ struct Run {
     std::vector<const Component*> components; // the component blocks of this run
     std::vector<double> frequencyErrorTimeS;  // time vector without its first value
     std::vector<double> phaseS;               // a time error in seconds, refilled per series
+    std::vector<std::size_t> mtieCounts;      // sample counts of every MTIE value of this run
+    std::vector<std::size_t> tdevCounts;      // and of every TDEV value
     int progressValue = 1;
 
     std::string path(const char* suffix) const { return data.saveFilenameBase + suffix; }
@@ -131,6 +133,20 @@ void requireFiniteResults(const Run& run)
         throw ValueError("the simulation produced values that are not finite");
 }
 
+// The interval grids and their sample counts are settled before the first result
+// file, so that a run too short for the statistics fails without leaving half a set
+// of files behind.
+void settleIntervalCounts(Run& run)
+{
+    const double stepS = run.data.tProfileParamsProfilePointStep;
+    const std::size_t pointCount = run.data.outputDataTimeErrorTotalNs.size();
+    const double n = static_cast<double>(pointCount);
+    run.mtieCounts = mtieSampleCounts(pointCount, run.sampleRateHz,
+                                      GenerateTauArrayForMTIETDEV(stepS, (n - 1.0) * stepS));
+    run.tdevCounts = tdevSampleCounts(pointCount, run.sampleRateHz,
+                                      GenerateTauArrayForMTIETDEV(stepS, n / 3.0 * stepS));
+}
+
 void simulate(Run& run)
 {
     pelorinGUIData& d = run.data;
@@ -139,6 +155,7 @@ void simulate(Run& run)
     d.saveFilenameBase += "LockStateSim";
     CalculateFrequencyErrorFromTimeError(d);
     requireFiniteResults(run);
+    settleIntervalCounts(run);
     const std::vector<double>& time = d.outputDataSimulationTimeVector;
     run.frequencyErrorTimeS.assign(time.begin() + std::min<std::size_t>(1, time.size()), time.end());
     run.setProgress(10);
@@ -190,7 +207,7 @@ std::vector<double> inNanoseconds(std::vector<double> valuesS)
 
 // Which statistic a summary step computes, and where its results go.
 struct Statistic {
-    StabilityResult (*compute)(const std::vector<double>&, double, const std::vector<double>&);
+    StabilityResult (*compute)(const std::vector<double>&, double, const std::vector<std::size_t>&);
     Series tauS;
     Series totalNs;
     const PipelineHooks::SeriesHook PipelineHooks::*drawHook;
@@ -200,18 +217,16 @@ struct Statistic {
     const char* summaryHeader;
 };
 
-const Statistic kMtie{computeMTIE, &pelorinGUIData::outputDataMTIETauArrS, &pelorinGUIData::outputDataMTIETotalNs,
+const Statistic kMtie{computeMTIEAtCounts, &pelorinGUIData::outputDataMTIETauArrS, &pelorinGUIData::outputDataMTIETotalNs,
                       &PipelineHooks::drawMTIE, "SummaryMTIE.png", kMtieCsv, "MTIE (ns)", "Summary MTIE (ns)"};
-const Statistic kTdev{computeTDEV, &pelorinGUIData::outputDataTDEVTauArrS, &pelorinGUIData::outputDataTDEVTotalNs,
+const Statistic kTdev{computeTDEVAtCounts, &pelorinGUIData::outputDataTDEVTauArrS, &pelorinGUIData::outputDataTDEVTotalNs,
                       &PipelineHooks::drawTDEV, "SummaryTDEV.png", kTdevCsv, "TDEV (ns)", "Summary TDEV (ns)"};
 
-// Returns the sample counts that the summary used, for the component statistics.
-std::vector<std::size_t> writeSummaryStatistic(Run& run, const Statistic& statistic,
-                                               const std::vector<double>& requestedTauS)
+void writeSummaryStatistic(Run& run, const Statistic& statistic, const std::vector<std::size_t>& sampleCounts)
 {
     pelorinGUIData& d = run.data;
     StabilityResult result =
-        statistic.compute(phaseInSeconds(run, d.outputDataTimeErrorTotalNs), run.sampleRateHz, requestedTauS);
+        statistic.compute(phaseInSeconds(run, d.outputDataTimeErrorTotalNs), run.sampleRateHz, sampleCounts);
     std::vector<double>& totalNs = d.*statistic.totalNs;
     std::vector<double>& tauS = d.*statistic.tauS;
     totalNs = inNanoseconds(std::move(result.values));
@@ -220,7 +235,6 @@ std::vector<std::size_t> writeSummaryStatistic(Run& run, const Statistic& statis
     tauS = std::move(result.tauS);
     writeFirstColumn(run.path(statistic.csv), tauS, kTimeHeader);
     appendColumn(run.path(statistic.csv), totalNs, statistic.summaryHeader);
-    return std::move(result.sampleCounts);
 }
 
 void writeComponentStatistics(Run& run, const Component& component, const std::vector<std::size_t>& mtieCounts,
@@ -242,19 +256,14 @@ void writeComponentStatistics(Run& run, const Component& component, const std::v
 
 void writeStatistics(Run& run)
 {
-    const double stepS = run.data.tProfileParamsProfilePointStep;
-    const double n = static_cast<double>(run.data.outputDataTimeErrorTotalNs.size());
-    const std::vector<double> mtieGridS = GenerateTauArrayForMTIETDEV(stepS, (n - 1.0) * stepS);
-    const std::vector<double> tdevGridS = GenerateTauArrayForMTIETDEV(stepS, n / 3.0 * stepS);
     const int summaryStepPercent = 40 - 10 * static_cast<int>(run.components.size());
-
-    const std::vector<std::size_t> mtieCounts = writeSummaryStatistic(run, kMtie, mtieGridS);
+    writeSummaryStatistic(run, kMtie, run.mtieCounts);
     run.setProgress(run.progressValue + summaryStepPercent);
-    const std::vector<std::size_t> tdevCounts = writeSummaryStatistic(run, kTdev, tdevGridS);
+    writeSummaryStatistic(run, kTdev, run.tdevCounts);
     run.setProgress(run.progressValue + summaryStepPercent);
 
     for (const Component* component : run.components) {
-        writeComponentStatistics(run, *component, mtieCounts, tdevCounts);
+        writeComponentStatistics(run, *component, run.mtieCounts, run.tdevCounts);
         run.setProgress(run.progressValue + 20);
     }
 }
@@ -263,7 +272,7 @@ void writeStatistics(Run& run)
 
 void runResultsPipeline(pelorinGUIData& data, double dataSampleRateHz, const PipelineHooks& hooks)
 {
-    Run run{data, dataSampleRateHz, hooks, componentBlocks(data), {}, {}};
+    Run run{data, dataSampleRateHz, hooks, componentBlocks(data), {}, {}, {}, {}};
     simulate(run);
     writeTimeDomainSummary(run);
     for (const Component* component : run.components)

@@ -177,6 +177,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Warning!: Data sample rate of 10.0 Hz is less than 2x of PTP loop bandwidth (6.0 Hz)! For proper "
                   "simulation data sample rate should be minimum 2x higher than loop bandwidth. Simulation "
                   "cancelled!"}},
+        // Too short for any MTIE interval: refused before the first result file.
+        BadInput{"RunTooShortForTheStatistics",
+                 R"({"carrierFrequencyMHz": 10, "dailyDrift": {"ppbPerDay": 5}, "duration": 0.2,
+                     "saveBase": "results/r"})",
+                 {}, 1,
+                 {"Run Error!: ValueError: no observation interval left for MTIE with 2 phase points. "
+                  "Simulation cancelled!"}},
         BadInput{"NoContributor", R"({"carrierFrequencyMHz": 10, "duration": 60, "saveBase": "results/r"})", {}, 3,
                  {"Warning!: Not enough input data! Simulation cancelled!"}},
         BadInput{"SaveFolderMissing",

@@ -142,13 +142,18 @@ TEST(StabilityIntervals, WholeRunsGiveTheExpectedIntervals)
         EXPECT_DOUBLE_EQ(mtie.tauS.front(), c.stepS);
         EXPECT_DOUBLE_EQ(mtie.tauS.back(), c.mtieLastS);
         EXPECT_TRUE(std::is_sorted(mtie.sampleCounts.begin(), mtie.sampleCounts.end()));
+        // Known before any work, from the point count alone.
+        EXPECT_EQ(mtieSampleCounts(c.pointCount, rateHz, GenerateTauArrayForMTIETDEV(c.stepS, (n - 1) * c.stepS)),
+                  mtie.sampleCounts);
 
         const std::vector<double> tdevGrid = GenerateTauArrayForMTIETDEV(c.stepS, n / 3 * c.stepS);
         if (c.tdevIntervals == 0) {
             EXPECT_THROW(computeTDEV(phase, rateHz, tdevGrid), ValueError);
+            EXPECT_THROW(tdevSampleCounts(c.pointCount, rateHz, tdevGrid), ValueError);
             continue;
         }
         const StabilityResult tdev = computeTDEV(phase, rateHz, tdevGrid);
+        EXPECT_EQ(tdevSampleCounts(c.pointCount, rateHz, tdevGrid), tdev.sampleCounts);
         ASSERT_EQ(tdev.tauS.size(), c.tdevIntervals);
         EXPECT_DOUBLE_EQ(tdev.tauS.front(), c.stepS);
         EXPECT_DOUBLE_EQ(tdev.tauS.back(), c.tdevLastS);

@@ -333,13 +333,25 @@ TEST(ResultsPipeline, ValuesThatAreNotFiniteFailBeforeAnyFile)
     EXPECT_TRUE(filesIn(dir.path()).isEmpty());
 }
 
-TEST(ResultsPipeline, TooFewPointsForTheStatisticsThrowsValueErrorAfterTheTimeFiles)
+TEST(ResultsPipeline, TooFewPointsForTheStatisticsFailBeforeAnyFile)
 {
-    QTemporaryDir dir;
-    pelorinGUIData d = driftOnlyRecord(dir.filePath("run").toStdString(), 0);
-    d.tProfileParamsProfileDuration = 0.2; // N = 2
-    EXPECT_THROW(runResultsPipeline(d, 10.0, {}), ValueError);
-    // What was written before the failure stays.
-    EXPECT_TRUE(QFile::exists(dir.filePath("runPTPOnlyLockStateSimTimeError.csv")));
-    EXPECT_FALSE(QFile::exists(dir.filePath("runPTPOnlyLockStateSimMTIE.csv")));
+    // 0.2 s gives N = 2, too few for MTIE; 0.31 s gives N = 3, enough for MTIE but
+    // not for TDEV. Both checks the run passes; neither may leave half a result set.
+    for (const double durationS : {0.2, 0.31}) {
+        SCOPED_TRACE(durationS);
+        QTemporaryDir dir;
+        pelorinGUIData d = driftOnlyRecord(dir.filePath("run").toStdString(), 0);
+        d.tProfileParamsProfileDuration = durationS;
+        std::vector<int> progress;
+        PipelineHooks hooks;
+        hooks.progress = [&progress](int value) { progress.push_back(value); };
+        try {
+            runResultsPipeline(d, 10.0, hooks);
+            FAIL() << "no failure";
+        } catch (const ValueError& e) {
+            EXPECT_NE(std::string(e.what()).find("no observation interval left"), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(progress.empty());
+        EXPECT_TRUE(filesIn(dir.path()).isEmpty());
+    }
 }
