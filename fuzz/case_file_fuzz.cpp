@@ -31,12 +31,11 @@ bool fromOneOrUnset(const std::optional<int>& v)
     return !v || *v >= 1;
 }
 
-// Input file names come back absolute: the case folder is absolute here. A name that
-// starts with ':' comes back as it was (Qt takes it for a resource path); that fault of
-// the case-file parser is reported and left out here so the target can go on.
+// Input file names come back absolute (the case folder is absolute here), and whole:
+// a NUL inside would cut the name short when the file is opened.
 bool absoluteOrUnset(const std::optional<std::string>& name)
 {
-    return !name || (!name->empty() && (name->front() == '/' || name->front() == ':'));
+    return !name || (!name->empty() && name->front() == '/' && name->find('\0') == std::string::npos);
 }
 
 void checkAccepted(const pelorin::BatchCase& c)

@@ -93,7 +93,8 @@ std::optional<std::string> CaseFields::text(const char* key) const
 std::optional<std::string> CaseFields::fileName(const char* key) const
 {
     const std::optional<std::string> name = text(key);
-    if (name && name->empty())
+    // A NUL would cut the name short when the file is opened, and load another file.
+    if (name && (name->empty() || name->find('\0') != std::string::npos))
         refuse(key, "a file name");
     return name;
 }

@@ -24,7 +24,11 @@ std::optional<std::string> inputFile(const CaseFields& fields, const char* key, 
     const std::optional<std::string> name = fields.fileName(key);
     if (!name)
         return std::nullopt;
-    const QString path = QDir(caseFolder).filePath(QString::fromStdString(*name));
+    // Only a name that starts with "/" is absolute here: QDir would also leave a name
+    // that starts with ":" alone, as one of Qt's resource paths.
+    const QString relativeOrAbsolute = QString::fromStdString(*name);
+    const QString path =
+        relativeOrAbsolute.startsWith('/') ? relativeOrAbsolute : caseFolder + '/' + relativeOrAbsolute;
     return QDir::cleanPath(path).toStdString();
 }
 

@@ -93,6 +93,9 @@ TEST(CaseFileTest, RelativeInputNamesAreTakenFromTheCaseFolder)
                               "/work/cases");
     EXPECT_EQ(c.temperature->fvsTFile, "/work/inputs/fvst.csv");
     EXPECT_EQ(c.temperature->profileFile, "/work/cases/p.csv");
+    // Found by fuzzing: Qt leaves a name that starts with ":" alone, as a resource path.
+    const BatchCase colon = parse(R"({"clockWander": {"trendFile": ":trend.csv"}})", "/work/cases");
+    EXPECT_EQ(colon.clockWander->trendFile, "/work/cases/:trend.csv");
 }
 
 struct RefusedCase {
@@ -158,6 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{R"({"simulateComponents": "yes"})", "simulateComponents must be true or false"},
         RefusedCase{R"({"saveBase": 5})", "saveBase must be a text"},
         RefusedCase{R"({"temperature": {"fvsTFile": ""}})", "temperature.fvsTFile must be a file name"},
+        // Found by fuzzing: a NUL would cut the name short and open another file.
+        RefusedCase{R"({"temperature": {"fvsTFile": "fvst.csv\u0000.txt"}})",
+                    "temperature.fvsTFile must be a file name"},
         RefusedCase{R"({"clockWander": {"trendFile": 3}})", "clockWander.trendFile must be a text"},
         RefusedCase{R"({"temperature": true})", "temperature must be an object"},
         RefusedCase{R"({"ptp": 0.1})", "ptp must be an object"},
