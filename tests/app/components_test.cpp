@@ -53,26 +53,19 @@ protected:
     }
 };
 
-class ComponentsTest : public ::testing::Test {
+class ComponentsTest : public WindowInWorkFolder<RecordingPrompts> {
 protected:
-    QTemporaryDir work;
-    QString previousDir = QDir::currentPath();
-    RecordingPrompts prompts;
-    pelorinGUIData data;
-    PelorinGUI window{data, prompts};
     ShownPlotWindows shown;
 
     void SetUp() override
     {
-        ASSERT_TRUE(work.isValid());
-        QDir::setCurrent(work.path());
-        fillGeneralFields(window, work.filePath("run"));
+        WindowInWorkFolder::SetUp();
         window.checkBoxDoSimulateComponents->setChecked(true);
     }
     void TearDown() override
     {
         closeAllPlotWindows();
-        QDir::setCurrent(previousDir);
+        WindowInWorkFolder::TearDown();
     }
 
     // Temperature, clock wander and daily drift over an hour at 1 s, with components.

@@ -43,22 +43,8 @@ std::string refusalFor(double points)
 
 void PrintTo(const ExhaustionCase& c, std::ostream* os) { *os << c.name; }
 
-class RunMemoryExhaustion : public ::testing::TestWithParam<ExhaustionCase> {
-protected:
-    QTemporaryDir work;
-    QString previousDir = QDir::currentPath();
-    RecordingPrompts prompts;
-    pelorinGUIData data;
-    PelorinGUI window{data, prompts};
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(work.isValid());
-        QDir::setCurrent(work.path());
-        fillGeneralFields(window, work.filePath("run1"));
-    }
-    void TearDown() override { QDir::setCurrent(previousDir); }
-};
+class RunMemoryExhaustion
+    : public WindowInWorkFolder<RecordingPrompts, ::testing::TestWithParam<ExhaustionCase>> {};
 
 } // namespace
 

@@ -60,22 +60,8 @@ public:
 };
 
 // A window whose working directory is a fresh folder (lastTProfileDefined.csv goes there).
-class RunTest : public ::testing::Test {
+class RunTest : public WindowInWorkFolder<Prompts> {
 protected:
-    QTemporaryDir work;
-    QString previousDir = QDir::currentPath();
-    Prompts prompts;
-    pelorinGUIData data;
-    PelorinGUI window{data, prompts};
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(work.isValid());
-        QDir::setCurrent(work.path());
-        fillGeneralFields(window, work.filePath("run1"));
-    }
-    void TearDown() override { QDir::setCurrent(previousDir); }
-
     QString resultFile(const QString& suffix) const
     {
         return work.filePath("run1PTPOnlyLockStateSim" + suffix);

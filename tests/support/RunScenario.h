@@ -5,8 +5,12 @@
 #include "PelorinGUI.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
@@ -20,6 +24,27 @@ inline void fillGeneralFields(PelorinGUI& w, const QString& saveBase)
     w.lineEditCarrierFrequency->setText("10");
     w.lineEditSavefilename->setText(saveBase);
 }
+
+// A main window working in a fresh folder, so "lastTProfileDefined.csv" and the result
+// files land there, with its general fields typed ("<work>/run1" as save base).
+// Base is ::testing::Test or a ::testing::TestWithParam<...>.
+template <typename Prompts, typename Base = ::testing::Test>
+class WindowInWorkFolder : public Base {
+protected:
+    QTemporaryDir work;
+    QString previousDir = QDir::currentPath();
+    Prompts prompts;
+    pelorinGUIData data;
+    PelorinGUI window{data, prompts};
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(work.isValid());
+        QDir::setCurrent(work.path());
+        fillGeneralFields(window, work.filePath("run1"));
+    }
+    void TearDown() override { QDir::setCurrent(previousDir); }
+};
 
 inline void setTicked(QCheckBox* box, bool on)
 {
