@@ -18,7 +18,6 @@ namespace pelorin {
 
 namespace {
 
-
 // One contributor's plot window: whether it is on, its results and its title.
 struct ComponentPlot {
     int flag;
@@ -71,14 +70,8 @@ void showComponents(PelorinGUI& w, const ComponentView& view)
     try {
         openComponentWindows(view);
         return;
-    } catch (const std::bad_alloc& e) {
-        w.prompts.warning(view.errorTitle,
-                          QString::fromStdString(failureKindAndText(e)) + ". " + kMemoryLimitSentence + " "
-                              + kClosingApplicationSentence);
-    } catch (const std::exception& e) {
-        w.prompts.warning(view.errorTitle, QString::fromStdString(failureKindAndText(e)) + ". Closing application!");
     } catch (...) {
-        w.prompts.warning(view.errorTitle, "Error: unknown failure. Closing application!");
+        w.prompts.warning(view.errorTitle, QString::fromStdString(closingFailureText(std::current_exception())));
     }
     w.prompts.exitApplication(1);
 }

@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QtCharts/QAbstractAxis>
 
 #include <initializer_list>
 #include <new>
@@ -48,7 +47,7 @@ void guardLoad(PelorinGUI& window, const LoadErrorTitles& titles, Load load)
             return;
         }
         window.prompts.warning(QString::fromStdString(report.title),
-                               QString::fromStdString(report.text) + " " + kClosingApplicationSentence);
+                               QString::fromStdString(closingFailureText(std::current_exception())));
         window.prompts.exitApplication(1);
     }
 }
@@ -66,16 +65,6 @@ std::string chooseFile(PelorinGUI& window, const char* caption)
     if (file.isEmpty())
         window.prompts.warning(kWarningTitle, kNoFileSelected);
     return file.toStdString();
-}
-
-// Axes first, then the series; the chart keeps its title.
-void clearInputChart(QChart* chart)
-{
-    for (QAbstractAxis* axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis; // a removed axis belongs to us
-    }
-    chart->removeAllSeries();
 }
 
 void drawFvsT(PelorinGUI& window, const Matrix& fvsT)
@@ -107,7 +96,7 @@ void loadFvsT(PelorinGUI& window)
     if (outcome.accepted)
         drawFvsT(window, outcome.data);
     else
-        clearInputChart(window.chartFvsT);
+        clearChart(window.chartFvsT);
     applyFvsTLoad(data, std::move(outcome));
 }
 
@@ -128,7 +117,7 @@ void loadFvst(PelorinGUI& window)
     if (outcome.accepted)
         drawFvst(window, outcome.data, *gateTime.gateTimeS);
     else
-        clearInputChart(window.chartFvst);
+        clearChart(window.chartFvst);
     applyFvstLoad(data, std::move(outcome));
 }
 
@@ -144,7 +133,7 @@ void loadTProfile(PelorinGUI& window)
         drawTProfile(window, outcome.profile, "%i");
         window.lineEditSimulationDuration->setText(QString::fromStdString(outcome.durationText));
     } else {
-        clearInputChart(window.chartTProfile);
+        clearChart(window.chartTProfile);
     }
     applyProfileLoad(data, std::move(outcome));
 }
@@ -219,7 +208,7 @@ void PelorinGUI::ChecBoxAllanDeviationEnableCallback()
     pushbuttonFvstLoad->setEnabled(on);
     chartFvst->setEnabled(on);
     if (!on) {
-        clearInputChart(chartFvst);
+        clearChart(chartFvst);
         guiData.simulationParamsGateTime.reset();
     }
 }
@@ -239,8 +228,8 @@ void PelorinGUI::ChecBoxTemperatureProfileCallback()
     chartTProfile->setEnabled(on);
     chartFvsT->setEnabled(on);
     if (!on) {
-        clearInputChart(chartTProfile);
-        clearInputChart(chartFvsT);
+        clearChart(chartTProfile);
+        clearChart(chartFvsT);
         lineEditSimulationDuration->clear();
     }
     // Without a profile the duration is typed in.

@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QtCharts/QAbstractAxis>
 
 #include <initializer_list>
 #include <new>
@@ -28,7 +27,6 @@ using namespace QtCharts;
 namespace pelorin {
 
 namespace {
-
 
 std::string fieldText(const QLineEdit* field) { return field->text().toStdString(); }
 
@@ -132,22 +130,12 @@ void runFromWindow(PelorinGUI& w, std::unique_ptr<QProgressDialog>& progress)
     progress.reset();
 }
 
-// Axes first, then the series.
-void clearResultChart(QChart* chart)
-{
-    for (QAbstractAxis* axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis; // a removed axis belongs to us
-    }
-    chart->removeAllSeries();
-}
-
 } // namespace
 
 void PelorinGUI::ClearPreviosSimulationData()
 {
     for (QChart* chart : {chartTimeErrVsTimeTotal, chartFreqError, chartMTIE, chartTDEV})
-        clearResultChart(chart);
+        clearChart(chart);
     clearResults(guiData);
 }
 
@@ -165,8 +153,7 @@ void PelorinGUI::PushbuttonRunCallback()
         runFromWindow(*this, progress);
     } catch (const std::bad_alloc&) {
         progress.reset();
-        prompts.warning(kRunErrorTitle, QString::fromStdString(runFailureText(std::current_exception()))
-                                            + " " + kClosingApplicationSentence);
+        prompts.warning(kRunErrorTitle, QString::fromStdString(closingFailureText(std::current_exception())));
         prompts.exitApplication(1);
     } catch (...) {
         // The inputs and the record are intact, so the user can correct and run again.

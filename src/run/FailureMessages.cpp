@@ -10,49 +10,56 @@ namespace {
 
 const char* const kNumbersOnlySentence = "Please check the data file to make sure it contains numbers only. ";
 const char* const kCheckInputFileSentence = "Please check input data file.";
-const char* const kUnknownFailure = "Error: unknown failure";
+
+// What a box needs to know of a failure, found by one rethrow.
+struct Failure {
+    std::string kindAndText; // "<kind>: <text>"
+    std::string kind;
+    bool memoryExhausted = false;
+    bool numberDidNotConvert = false;
+};
+
+Failure inspect(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return {failureKindAndText(e), failureKind(e), dynamic_cast<const std::bad_alloc*>(&e) != nullptr,
+                dynamic_cast<const ConversionError*>(&e) != nullptr};
+    } catch (...) {
+        return {"Error: unknown failure", "Error", false, false};
+    }
+}
 
 } // namespace
 
 LoadFailureReport describeLoadFailure(const std::exception_ptr& failure, const LoadErrorTitles& titles)
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::bad_alloc& e) {
-        return {titles.memoryAndConversion, failureKindAndText(e) + ". " + kMemoryLimitSentence, true};
-    } catch (const ConversionError& e) {
-        return {titles.memoryAndConversion, failureKind(e) + ": " + kNumbersOnlySentence, false};
-    } catch (const std::exception& e) {
-        return {titles.other, failureKindAndText(e) + ". " + kCheckInputFileSentence, false};
-    } catch (...) {
-        return {titles.other, std::string(kUnknownFailure) + ". " + kCheckInputFileSentence, false};
-    }
+    const Failure f = inspect(failure);
+    if (f.memoryExhausted)
+        return {titles.memoryAndConversion, f.kindAndText + ". " + kMemoryLimitSentence, true};
+    if (f.numberDidNotConvert)
+        return {titles.memoryAndConversion, f.kind + ": " + kNumbersOnlySentence, false};
+    return {titles.other, f.kindAndText + ". " + kCheckInputFileSentence, false};
 }
 
 std::string profileDefinitionFailureText(const std::exception_ptr& failure)
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::bad_alloc& e) {
-        return failureKindAndText(e) + ". " + kProfileMemoryLimitSentence;
-    } catch (const std::exception& e) {
-        return failureKindAndText(e) + ".";
-    } catch (...) {
-        return std::string(kUnknownFailure) + ".";
-    }
+    const Failure f = inspect(failure);
+    return f.kindAndText + (f.memoryExhausted ? std::string(". ") + kProfileMemoryLimitSentence : ".");
 }
 
 std::string runFailureText(const std::exception_ptr& failure)
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::bad_alloc& e) {
-        return failureKindAndText(e) + ". " + kMemoryLimitSentence;
-    } catch (const std::exception& e) {
-        return failureKindAndText(e) + ". " + kSimulationCancelledSentence;
-    } catch (...) {
-        return std::string(kUnknownFailure) + ". " + kSimulationCancelledSentence;
-    }
+    const Failure f = inspect(failure);
+    return f.kindAndText + ". " + (f.memoryExhausted ? kMemoryLimitSentence : kSimulationCancelledSentence);
+}
+
+std::string closingFailureText(const std::exception_ptr& failure)
+{
+    const Failure f = inspect(failure);
+    return f.kindAndText + ". " + (f.memoryExhausted ? std::string(kMemoryLimitSentence) + " " : "")
+           + kClosingApplicationSentence;
 }
 
 } // namespace pelorin

@@ -52,4 +52,8 @@ std::string profileDefinitionFailureText(const std::exception_ptr& failure);
 // gets the memory sentence instead.
 std::string runFailureText(const std::exception_ptr& failure);
 
+// "<kind>: <text>. Closing application!" for a failure after which the program ends;
+// memory exhaustion gets the memory sentence before the closing one.
+std::string closingFailureText(const std::exception_ptr& failure);
+
 } // namespace pelorin
