@@ -38,6 +38,10 @@ constexpr int plotLineWidth = 1;
 // series receives all its points in one block.
 QPolygonF series_to_polyline(const std::vector<double>& xdata, const std::vector<double>& ydata);
 
+// Clears a window chart as loading and running do: its axes first, then its series;
+// the chart keeps its title.
+void clearChart(QtCharts::QChart* chart);
+
 class PelorinGUI : public QMainWindow, public MainGUIWindowBuilder {
     Q_OBJECT
 public:

@@ -56,14 +56,13 @@ QLineSeries* makeSeries(const PointArrays& points, const QColor& traceColor)
     return series;
 }
 
-// Removes the chart's series and axes (the chart deletes the series; removed axes
-// are ours to delete).
-void clearChart(QChart* chart)
+// Before a draw: the series first (the chart deletes them), then the axes.
+void removeSeriesThenAxes(QChart* chart)
 {
     chart->removeAllSeries();
     for (QAbstractAxis* axis : chart->axes()) {
         chart->removeAxis(axis);
-        delete axis;
+        delete axis; // a removed axis belongs to us
     }
 }
 
@@ -87,6 +86,15 @@ Axis* makeAxis(const QString& title, const QString& labelFormat, AxisRange range
 
 } // namespace
 
+void clearChart(QChart* chart)
+{
+    for (QAbstractAxis* axis : chart->axes()) {
+        chart->removeAxis(axis);
+        delete axis; // a removed axis belongs to us
+    }
+    chart->removeAllSeries();
+}
+
 void PelorinGUI::plotDataOnGUI(QChart* chart, const std::vector<double>& xData,
                                const std::vector<double>& yData, const QString& plotTitle,
                                const QString& xLabel, const QString& xLabelFormat,
@@ -100,7 +108,7 @@ void PelorinGUI::plotDataOnGUI(QChart* chart, const std::vector<double>& xData,
     QLineSeries* series = makeSeries(points, traceColor);
     progress->setValue(60);
 
-    clearChart(chart);
+    removeSeriesThenAxes(chart);
     chart->addSeries(series);
     chart->setTitle(plotTitle);
     attachAxes(chart, series, makeAxis<QValueAxis>(xLabel, xLabelFormat, linearAxisRange(points.x)),
@@ -117,7 +125,7 @@ void PelorinGUI::loglogPlotDataOnGUI(QChart* chart, const std::vector<double>& x
     const PointArrays points = drawable(xData, yData, true);
     QLineSeries* series = makeSeries(points, traceColor);
 
-    clearChart(chart);
+    removeSeriesThenAxes(chart);
     chart->addSeries(series);
     chart->setTitle(plotTitle);
     attachAxes(chart, series,
