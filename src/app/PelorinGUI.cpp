@@ -85,8 +85,7 @@ void PelorinGUI::closePelorinGUI()
 void PelorinGUI::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-    closeAllPlotWindows();
-    prompts.exitApplication(0);
+    closePelorinGUI();
 }
 
 void PelorinGUI::invokeAbout()
