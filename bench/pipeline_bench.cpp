@@ -1,10 +1,10 @@
 // One simulated day at 0.1 s (864,001 points) through the whole second half of a run:
 // hybrid chain of 10 nodes, all three contributors simulated also by themselves,
 // four CSV files with their component columns and sixteen PNG figures.
-#include "PelorinGUIData.h"
-#include "PlotFacility.h"
-#include "ResultsPipeline.h"
-#include "TProfileGenerator.h"
+#include "core/PelorinGUIData.h"
+#include "plot/PlotFacility.h"
+#include "run/ResultsPipeline.h"
+#include "core/TProfileGenerator.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // MTIE and TDEV of one day of phase at 0.1 s (864,001 points) at every count of the
 // grids the results pipeline builds: targets 0.1 s for MTIE and 0.05 s for TDEV.
-#include "Stability.h"
+#include "core/Stability.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // readCSVText on arbitrary bytes. Only the program's typed failures may leave it;
 // any other exception escapes the target and libFuzzer reports it. A matrix that
 // comes back must be consistent: rows x cols values, all read from the text.
-#include "CsvFiles.h"
-#include "Errors.h"
+#include "core/CsvFiles.h"
+#include "core/Errors.h"
 #include "FuzzCheck.h"
 
 #include <cstddef>

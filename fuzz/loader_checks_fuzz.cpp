@@ -3,10 +3,10 @@
 // text and the trend's time vector, and the run's memory estimate of what was stored.
 // The first bytes choose the shape; the time column is either raw doubles or an
 // evenly stepped ramp with small disturbances, so the step rules are reached too.
-#include "Errors.h"
+#include "core/Errors.h"
 #include "FuzzCheck.h"
-#include "LoaderChecks.h"
-#include "MemoryEstimate.h"
+#include "run/LoaderChecks.h"
+#include "run/MemoryEstimate.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -8,11 +8,11 @@
 // a native dialog cannot be driven from here. Run it in a work folder that holds
 // the companion files, on a virtual display (scripts/screenshots does both).
 
-#include "PelorinGUI.h"
-#include "PelorinGUIData.h"
-#include "RecordingPrompts.h"
-#include "TProfileDefinitionWindow.h"
-#include "WindowSize.h"
+#include "app/PelorinGUI.h"
+#include "core/PelorinGUIData.h"
+#include "support/RecordingPrompts.h"
+#include "app/TProfileDefinitionWindow.h"
+#include "app/WindowSize.h"
 
 #include <QApplication>
 #include <QCheckBox>

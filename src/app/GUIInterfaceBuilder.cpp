@@ -1,5 +1,5 @@
 // Builds the main window's widgets, charts and layouts.
-#include "GUIInterfaceBuilder.h"
+#include "app/GUIInterfaceBuilder.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 // The main window shell: menus, signal connections, closing, About and manual.
-#include "PelorinGUI.h"
+#include "app/PelorinGUI.h"
 
-#include "PlotFacility.h"
+#include "plot/PlotFacility.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -3,9 +3,9 @@
 // Every handler works on the one simulation record guiData and talks to the user
 // only through the prompts seam. The handlers are public so that tests can drive
 // them as a click would.
-#include "GUIInterfaceBuilder.h"
-#include "PelorinGUIData.h"
-#include "UserPrompts.h"
+#include "app/GUIInterfaceBuilder.h"
+#include "core/PelorinGUIData.h"
+#include "app/UserPrompts.h"
 
 #include <QColor>
 #include <QMainWindow>

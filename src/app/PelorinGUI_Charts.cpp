@@ -1,8 +1,8 @@
 // Drawing on the window's charts, the plot windows and the progress dialog.
-#include "PelorinGUI.h"
+#include "app/PelorinGUI.h"
 
-#include "AxisRanges.h"
-#include "PlotFacility.h"
+#include "plot/AxisRanges.h"
+#include "plot/PlotFacility.h"
 
 #include <QFontMetrics>
 #include <QIcon>

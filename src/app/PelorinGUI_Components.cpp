@@ -1,9 +1,9 @@
 // The "Show by components" views and the double-click zoom reset of the charts.
-#include "PelorinGUI.h"
+#include "app/PelorinGUI.h"
 
-#include "Errors.h"
-#include "FailureMessages.h"
-#include "PlotFacility.h"
+#include "core/Errors.h"
+#include "run/FailureMessages.h"
+#include "plot/PlotFacility.h"
 
 #include <QLayout>
 #include <QMouseEvent>

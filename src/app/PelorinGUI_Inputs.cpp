@@ -3,15 +3,15 @@
 // Each loader reads its file into a local matrix, lets the widget-free checks of
 // LoaderChecks decide, and only then stores the outcome in the record, so a load
 // that fails part-way leaves the record as it was.
-#include "PelorinGUI.h"
+#include "app/PelorinGUI.h"
 
-#include "CsvFiles.h"
-#include "Errors.h"
-#include "FailureMessages.h"
-#include "LoaderChecks.h"
-#include "NumberText.h"
-#include "ProfileDefinitionChecks.h"
-#include "TProfileDefinitionWindow.h"
+#include "core/CsvFiles.h"
+#include "core/Errors.h"
+#include "run/FailureMessages.h"
+#include "run/LoaderChecks.h"
+#include "core/NumberText.h"
+#include "run/ProfileDefinitionChecks.h"
+#include "app/TProfileDefinitionWindow.h"
 
 #include <QCheckBox>
 #include <QLabel>

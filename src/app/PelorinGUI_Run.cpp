@@ -3,16 +3,16 @@
 // The checks and the results pipeline live in src/run, shared with the batch
 // runner; this handler only feeds them the fields, shows their warnings, draws
 // what they hand back and reports their failures.
-#include "PelorinGUI.h"
+#include "app/PelorinGUI.h"
 
-#include "Errors.h"
-#include "FailureMessages.h"
-#include "NumberText.h"
-#include "PlotFacility.h"
-#include "ProfileDefinitionChecks.h"
-#include "ResultsPipeline.h"
-#include "RunChecks.h"
-#include "Stability.h"
+#include "core/Errors.h"
+#include "run/FailureMessages.h"
+#include "core/NumberText.h"
+#include "plot/PlotFacility.h"
+#include "run/ProfileDefinitionChecks.h"
+#include "run/ResultsPipeline.h"
+#include "run/RunChecks.h"
+#include "core/Stability.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "TProfileDefWinBuilder.h"
+#include "app/TProfileDefWinBuilder.h"
 
-#include "PelorinGUI.h" // logoFilename
+#include "app/PelorinGUI.h" // logoFilename
 
 #include <QDialog>
 #include <QGroupBox>

@@ -1,8 +1,8 @@
-#include "TProfileDefinitionWindow.h"
+#include "app/TProfileDefinitionWindow.h"
 
-#include "Errors.h"
-#include "FailureMessages.h"
-#include "ProfileDefinitionChecks.h"
+#include "core/Errors.h"
+#include "run/FailureMessages.h"
+#include "run/ProfileDefinitionChecks.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -5,10 +5,10 @@
 // has been generated stores the parameters and the profile in the record together
 // and closes the dialog as accepted. Anything less leaves the record as it was and
 // the dialog open.
-#include "PelorinGUIData.h"
-#include "TProfileDefWinBuilder.h"
-#include "TProfileGenerator.h"
-#include "UserPrompts.h"
+#include "core/PelorinGUIData.h"
+#include "app/TProfileDefWinBuilder.h"
+#include "core/TProfileGenerator.h"
+#include "app/UserPrompts.h"
 
 #include <QDialog>
 

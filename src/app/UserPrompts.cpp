@@ -1,5 +1,5 @@
 // The real prompts on Qt's standard boxes and dialogs.
-#include "UserPrompts.h"
+#include "app/UserPrompts.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -4,10 +4,10 @@
 // Test hook: with PELORIN_SCREENSHOT=<file.png> set, the program saves a picture
 // of the shown window to that file and quits with the status of the save
 // (used to check the layout on a virtual display).
-#include "PelorinGUI.h"
-#include "PelorinGUIData.h"
-#include "UserPrompts.h"
-#include "WindowSize.h"
+#include "app/PelorinGUI.h"
+#include "core/PelorinGUIData.h"
+#include "app/UserPrompts.h"
+#include "app/WindowSize.h"
 
 #include <QApplication>
 #include <QGuiApplication>

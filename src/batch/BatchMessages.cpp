@@ -1,4 +1,4 @@
-#include "BatchMessages.h"
+#include "batch/BatchMessages.h"
 
 namespace pelorin {
 

@@ -5,7 +5,7 @@
 //   Warning!: Not enough input data! Simulation cancelled!
 //   FvsT Load Error!: IndexError: <text>. Please check input data file.
 //   Run Error!: ValueError: <text>. Simulation cancelled!
-#include "FailureMessages.h"
+#include "run/FailureMessages.h"
 
 #include <ostream>
 #include <string>

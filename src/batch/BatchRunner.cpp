@@ -1,10 +1,10 @@
-#include "BatchRunner.h"
+#include "batch/BatchRunner.h"
 
-#include "CaseInputs.h"
-#include "Errors.h"
-#include "NumberText.h"
-#include "ResultsPipeline.h"
-#include "RunChecks.h"
+#include "batch/CaseInputs.h"
+#include "core/Errors.h"
+#include "core/NumberText.h"
+#include "run/ResultsPipeline.h"
+#include "run/RunChecks.h"
 
 #include <new>
 

@@ -2,8 +2,8 @@
 // Plays a case as a user would in a freshly started main window, then runs it through
 // the Run button's checks and the results pipeline, writing the same CSV and PNG
 // files. Needs a QApplication (the PNG figures are drawn by widgets).
-#include "BatchMessages.h"
-#include "CaseFile.h"
+#include "batch/BatchMessages.h"
+#include "batch/CaseFile.h"
 
 #include <functional>
 #include <optional>

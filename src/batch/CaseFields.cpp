@@ -1,7 +1,7 @@
-#include "CaseFields.h"
+#include "batch/CaseFields.h"
 
-#include "CaseFile.h"
-#include "NumberText.h"
+#include "batch/CaseFile.h"
+#include "core/NumberText.h"
 
 #include <QJsonValue>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "CaseFile.h"
+#include "batch/CaseFile.h"
 
-#include "CaseFields.h"
-#include "NumberText.h"
+#include "batch/CaseFields.h"
+#include "core/NumberText.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
-#include "CaseInputs.h"
+#include "batch/CaseInputs.h"
 
-#include "BatchMessages.h"
-#include "CsvFiles.h"
-#include "Errors.h"
-#include "LoaderChecks.h"
-#include "NumberText.h"
-#include "ProfileDefinitionChecks.h"
+#include "batch/BatchMessages.h"
+#include "core/CsvFiles.h"
+#include "core/Errors.h"
+#include "run/LoaderChecks.h"
+#include "core/NumberText.h"
+#include "run/ProfileDefinitionChecks.h"
 
 #include <new>
 #include <utility>

@@ -3,9 +3,9 @@
 // do them: the same checks, the same record fields stored, the same warnings in the
 // same order, each printed by printBoxMessage. A refused input only prints; the run's
 // own checks then say what is missing, as they would in the window.
-#include "CaseFile.h"
-#include "FailureMessages.h"
-#include "PelorinGUIData.h"
+#include "batch/CaseFile.h"
+#include "run/FailureMessages.h"
+#include "core/PelorinGUIData.h"
 
 #include <functional>
 #include <ostream>

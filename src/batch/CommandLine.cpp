@@ -1,6 +1,6 @@
-#include "CommandLine.h"
+#include "batch/CommandLine.h"
 
-#include "NumberText.h"
+#include "core/NumberText.h"
 
 namespace pelorin {
 

@@ -1,4 +1,4 @@
-#include "ProgressBar.h"
+#include "batch/ProgressBar.h"
 
 #include <algorithm>
 #include <unistd.h>

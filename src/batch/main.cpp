@@ -1,10 +1,10 @@
 // pelorin-batch CASE.json [--out SAVE_BASE]: runs one case without a window.
 // Messages go to standard error as "<box title>: <text>" (see BatchMessages.h); the
 // exit status says how the case ended (BatchStatus).
-#include "BatchRunner.h"
-#include "CaseFile.h"
-#include "CommandLine.h"
-#include "ProgressBar.h"
+#include "batch/BatchRunner.h"
+#include "batch/CaseFile.h"
+#include "batch/CommandLine.h"
+#include "batch/ProgressBar.h"
 
 #include <QApplication>
 #include <QString>

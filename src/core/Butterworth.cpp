@@ -1,8 +1,8 @@
-#include "Butterworth.h"
+#include "core/Butterworth.h"
 
-#include "Errors.h"
-#include "NumberText.h"
-#include "PelorinGUIData.h"
+#include "core/Errors.h"
+#include "core/NumberText.h"
+#include "core/PelorinGUIData.h"
 
 #include <cmath>
 #include <complex>

@@ -1,7 +1,7 @@
-#include "CsvFiles.h"
+#include "core/CsvFiles.h"
 
-#include "Errors.h"
-#include "NumberText.h"
+#include "core/Errors.h"
+#include "core/NumberText.h"
 
 #include <cerrno>
 #include <cstdio>

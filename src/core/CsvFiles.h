@@ -1,6 +1,6 @@
 #pragma once
 // Comma-separated files of numbers: every input and every result of the program.
-#include "Matrix.h"
+#include "core/Matrix.h"
 
 #include <istream>
 #include <string>

@@ -1,3 +1,3 @@
 // The record is header-only; this unit keeps the core library non-empty and
 // checks that the header stands on its own.
-#include "PelorinGUIData.h"
+#include "core/PelorinGUIData.h"

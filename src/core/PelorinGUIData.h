@@ -3,7 +3,7 @@
 // One instance lives for the whole session (the main window's guiData); handlers,
 // the profile generator and the engine read and write it directly. Parameter
 // fields keep their last values; only the result fields are emptied at each run.
-#include "Matrix.h"
+#include "core/Matrix.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "PolyFit.h"
+#include "core/PolyFit.h"
 
-#include "Errors.h"
+#include "core/Errors.h"
 
 #include <Eigen/Dense>
 

@@ -1,8 +1,8 @@
-#include "SimulationModels.h"
+#include "core/SimulationModels.h"
 
-#include "Errors.h"
-#include "NumberText.h"
-#include "PolyFit.h"
+#include "core/Errors.h"
+#include "core/NumberText.h"
+#include "core/PolyFit.h"
 
 #include <cmath>
 #include <new>

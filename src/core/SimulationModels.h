@@ -1,8 +1,8 @@
 #pragma once
 // The time-error simulation engine: frequency contributors -> phase -> loop filters
 // of a PTP-only or hybrid T-BC chain -> time error and frequency error.
-#include "Butterworth.h"
-#include "PelorinGUIData.h"
+#include "core/Butterworth.h"
+#include "core/PelorinGUIData.h"
 
 #include <cstddef>
 #include <utility>

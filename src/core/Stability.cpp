@@ -1,7 +1,7 @@
-#include "Stability.h"
+#include "core/Stability.h"
 
-#include "Errors.h"
-#include "NumberText.h"
+#include "core/Errors.h"
+#include "core/NumberText.h"
 
 #include <algorithm>
 #include <array>

@@ -1,10 +1,10 @@
 // Phase-noise helpers. The formulas are evaluated in the order they are written in
 // the header so that results match the curves engineers already have to the last bit
 // wherever that is possible.
-#include "TimeAnalysisLib.h"
+#include "core/TimeAnalysisLib.h"
 
-#include "Errors.h"
-#include "PelorinGUIData.h"
+#include "core/Errors.h"
+#include "core/PelorinGUIData.h"
 
 #include <cmath>
 #include <new>

@@ -1,4 +1,4 @@
-#include "AxisRanges.h"
+#include "plot/AxisRanges.h"
 
 #include <algorithm>
 #include <cmath>

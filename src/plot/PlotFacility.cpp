@@ -1,6 +1,6 @@
-#include "PlotFacility.h"
+#include "plot/PlotFacility.h"
 
-#include "Errors.h"
+#include "core/Errors.h"
 
 #include <QApplication>
 #include <QFileInfo>

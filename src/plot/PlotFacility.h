@@ -6,7 +6,7 @@
 //
 // Points that an axis cannot show (0 or below on a logarithmic axis, values that
 // are not finite) are left out of the drawn line; the axis ranges follow AxisRanges.h.
-#include "AxisRanges.h"
+#include "plot/AxisRanges.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "FailureMessages.h"
+#include "run/FailureMessages.h"
 
-#include "Errors.h"
+#include "core/Errors.h"
 
 #include <new>
 

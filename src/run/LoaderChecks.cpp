@@ -1,8 +1,8 @@
-#include "LoaderChecks.h"
+#include "run/LoaderChecks.h"
 
-#include "Errors.h"
-#include "NumberText.h"
-#include "Rounding.h"
+#include "core/Errors.h"
+#include "core/NumberText.h"
+#include "core/Rounding.h"
 
 #include <algorithm>
 #include <cmath>

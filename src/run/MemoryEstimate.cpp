@@ -1,4 +1,4 @@
-#include "MemoryEstimate.h"
+#include "run/MemoryEstimate.h"
 
 #include <cmath>
 #include <cstdio>

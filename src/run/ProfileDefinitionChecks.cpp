@@ -1,9 +1,9 @@
-#include "ProfileDefinitionChecks.h"
+#include "run/ProfileDefinitionChecks.h"
 
-#include "CsvFiles.h"
-#include "Errors.h"
-#include "NumberText.h"
-#include "TProfileGenerator.h"
+#include "core/CsvFiles.h"
+#include "core/Errors.h"
+#include "core/NumberText.h"
+#include "core/TProfileGenerator.h"
 
 #include <utility>
 

@@ -1,10 +1,10 @@
-#include "ResultsPipeline.h"
+#include "run/ResultsPipeline.h"
 
-#include "CsvFiles.h"
-#include "Errors.h"
-#include "PlotFacility.h"
-#include "SimulationModels.h"
-#include "Stability.h"
+#include "core/CsvFiles.h"
+#include "core/Errors.h"
+#include "plot/PlotFacility.h"
+#include "core/SimulationModels.h"
+#include "core/Stability.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // frequency-error files -> MTIE and TDEV -> their files -> PNG figures. Used by the
 // main window's Run button and by the batch runner, which add the drawing on the
 // window's charts and the progress display through the hooks.
-#include "PelorinGUIData.h"
+#include "core/PelorinGUIData.h"
 
 #include <functional>
 #include <vector>

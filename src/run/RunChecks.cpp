@@ -1,9 +1,9 @@
-#include "RunChecks.h"
+#include "run/RunChecks.h"
 
-#include "MemoryEstimate.h"
-#include "NumberText.h"
-#include "Rounding.h"
-#include "TProfileGenerator.h"
+#include "run/MemoryEstimate.h"
+#include "core/NumberText.h"
+#include "core/Rounding.h"
+#include "core/TProfileGenerator.h"
 
 #include <QFileInfo>
 #include <QString>

@@ -4,7 +4,7 @@
 // simulation step is settled (a defined profile is made again at the gate time) and
 // the sample rate is checked against each loop bandwidth. Shared by the main
 // window's Run button and the batch runner; nothing here shows a window.
-#include "PelorinGUIData.h"
+#include "core/PelorinGUIData.h"
 
 #include <functional>
 #include <optional>

@@ -1,10 +1,10 @@
 // The "Show by components" buttons and the double-click zoom reset, driven on the
 // real main window after real runs.
-#include "AllocationLimit.h"
-#include "PelorinGUI.h"
-#include "PlotFacility.h"
-#include "RecordingPrompts.h"
-#include "RunScenario.h"
+#include "support/AllocationLimit.h"
+#include "app/PelorinGUI.h"
+#include "plot/PlotFacility.h"
+#include "support/RecordingPrompts.h"
+#include "support/RunScenario.h"
 
 #include <QApplication>
 #include <QCheckBox>

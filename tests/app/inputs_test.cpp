@@ -1,10 +1,10 @@
 // The main window's Load buttons, gate time, contributor check boxes, mode buttons
 // and Browse, driven as clicks would drive them, with the prompts recorder
 // answering the file dialogs.
-#include "PelorinGUI.h"
-#include "NumberText.h"
-#include "PelorinGUIData.h"
-#include "RecordingPrompts.h"
+#include "app/PelorinGUI.h"
+#include "core/NumberText.h"
+#include "core/PelorinGUIData.h"
+#include "support/RecordingPrompts.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,10 +1,10 @@
 // The main window's shell: the widgets the builder creates, the validators, the
 // fixed size rule, the menus, the two close paths, Help > About and Help > Open
 // Manual.
-#include "PelorinGUI.h"
-#include "PlotFacility.h"
-#include "RecordingPrompts.h"
-#include "WindowSize.h"
+#include "app/PelorinGUI.h"
+#include "plot/PlotFacility.h"
+#include "support/RecordingPrompts.h"
+#include "app/WindowSize.h"
 
 #include <QAction>
 #include <QApplication>

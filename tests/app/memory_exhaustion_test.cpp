@@ -4,11 +4,11 @@
 // "Run Error!" memory box and ends the program with status 1. Neither leaves a
 // result file. The allocation failure comes from AllocationLimit, which stands for a
 // full machine without using its memory.
-#include "AllocationLimit.h"
-#include "MemoryEstimate.h"
-#include "PelorinGUI.h"
-#include "RecordingPrompts.h"
-#include "RunScenario.h"
+#include "support/AllocationLimit.h"
+#include "run/MemoryEstimate.h"
+#include "app/PelorinGUI.h"
+#include "support/RecordingPrompts.h"
+#include "support/RunScenario.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
 // The profile definition dialog (its fields, checks, warnings and corrections) and
 // the main window's define handler, with the Ok button pressed from the test
 // instead of a modal event loop.
-#include "CsvFiles.h"
-#include "PelorinGUI.h"
-#include "PelorinGUIData.h"
-#include "RecordingPrompts.h"
-#include "TProfileDefinitionWindow.h"
+#include "core/CsvFiles.h"
+#include "app/PelorinGUI.h"
+#include "core/PelorinGUIData.h"
+#include "support/RecordingPrompts.h"
+#include "app/TProfileDefinitionWindow.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
 // The Run button driven on the real main window: the warnings of its checks in their
 // order, the forced defaults, the settled step, a complete run with its files, charts
 // and component buttons, and the failure paths with their boxes.
-#include "AllocationLimit.h"
-#include "PelorinGUI.h"
-#include "RecordingPrompts.h"
-#include "RunScenario.h"
-#include "CsvFiles.h"
-#include "TProfileGenerator.h"
-#include "WindowSize.h"
+#include "support/AllocationLimit.h"
+#include "app/PelorinGUI.h"
+#include "support/RecordingPrompts.h"
+#include "support/RunScenario.h"
+#include "core/CsvFiles.h"
+#include "core/TProfileGenerator.h"
+#include "app/WindowSize.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // Drawing on the main window's charts and the progress dialog.
-#include "PelorinGUI.h"
-#include "RecordingPrompts.h"
+#include "app/PelorinGUI.h"
+#include "support/RecordingPrompts.h"
 
 #include <QApplication>
 #include <QFontMetrics>

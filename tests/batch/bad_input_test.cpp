@@ -6,11 +6,11 @@
 // Memory exhaustion is here too: a run the estimate refuses, a profile definition
 // beyond any memory, and a real allocation failure inside the runner (run in this
 // process under AllocationLimit, so it works under AddressSanitizer as well).
-#include "AllocationLimit.h"
+#include "support/AllocationLimit.h"
 #include "BatchTestSupport.h"
 
-#include "BatchRunner.h"
-#include "MemoryEstimate.h"
+#include "batch/BatchRunner.h"
+#include "run/MemoryEstimate.h"
 
 #include <gtest/gtest.h>
 

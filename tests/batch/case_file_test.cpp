@@ -1,5 +1,5 @@
 // Parsing and checking of case files, on JSON text in memory (no file is opened).
-#include "CaseFile.h"
+#include "batch/CaseFile.h"
 
 #include <QDir>
 #include <QFile>

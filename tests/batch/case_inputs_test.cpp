@@ -1,7 +1,7 @@
 // The input steps of a case on a record, and the runner's progress, in process.
-#include "BatchRunner.h"
-#include "CaseInputs.h"
-#include "Errors.h"
+#include "batch/BatchRunner.h"
+#include "batch/CaseInputs.h"
+#include "core/Errors.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // The command line of pelorin-batch and its progress line.
-#include "CommandLine.h"
-#include "ProgressBar.h"
+#include "batch/CommandLine.h"
+#include "batch/ProgressBar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Butterworth.h"
-#include "Errors.h"
+#include "core/Butterworth.h"
+#include "core/Errors.h"
 
 #include <gtest/gtest.h>
 

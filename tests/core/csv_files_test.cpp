@@ -1,5 +1,5 @@
-#include "CsvFiles.h"
-#include "Errors.h"
+#include "core/CsvFiles.h"
+#include "core/Errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "PolyFit.h"
-#include "Errors.h"
+#include "core/PolyFit.h"
+#include "core/Errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "PelorinGUIData.h"
+#include "core/PelorinGUIData.h"
 
 #include <gtest/gtest.h>
 

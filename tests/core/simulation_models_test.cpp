@@ -1,8 +1,8 @@
-#include "SimulationModels.h"
+#include "core/SimulationModels.h"
 
-#include "Butterworth.h"
-#include "Errors.h"
-#include "PolyFit.h"
+#include "core/Butterworth.h"
+#include "core/Errors.h"
+#include "core/PolyFit.h"
 
 #include <gtest/gtest.h>
 

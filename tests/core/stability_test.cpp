@@ -1,5 +1,5 @@
-#include "Errors.h"
-#include "Stability.h"
+#include "core/Errors.h"
+#include "core/Stability.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "TimeAnalysisLib.h"
+#include "core/TimeAnalysisLib.h"
 
-#include "Errors.h"
-#include "PelorinGUIData.h"
+#include "core/Errors.h"
+#include "core/PelorinGUIData.h"
 
 #include <gtest/gtest.h>
 

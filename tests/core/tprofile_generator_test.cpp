@@ -1,6 +1,6 @@
-#include "TProfileGenerator.h"
+#include "core/TProfileGenerator.h"
 
-#include "Errors.h"
+#include "core/Errors.h"
 
 #include <gtest/gtest.h>
 

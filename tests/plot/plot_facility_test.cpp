@@ -1,7 +1,7 @@
 // The plot-window facility and the axis-range rules it shares with the window charts.
-#include "AxisRanges.h"
-#include "Errors.h"
-#include "PlotFacility.h"
+#include "plot/AxisRanges.h"
+#include "core/Errors.h"
+#include "plot/PlotFacility.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "LoaderChecks.h"
+#include "run/LoaderChecks.h"
 
-#include "Errors.h"
+#include "core/Errors.h"
 
 #include <gtest/gtest.h>
 

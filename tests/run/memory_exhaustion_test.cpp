@@ -8,13 +8,13 @@
 // program instead of throwing; the operator new of AllocationLimit.h uses malloc,
 // which returns null with allocator_may_return_null=1 (set for this test in
 // tests/CMakeLists.txt), so the real failure still arrives as std::bad_alloc.
-#include "AllocationLimit.h"
+#include "support/AllocationLimit.h"
 
-#include "Errors.h"
-#include "MemoryEstimate.h"
-#include "PelorinGUIData.h"
-#include "ResultsPipeline.h"
-#include "RunChecks.h"
+#include "core/Errors.h"
+#include "run/MemoryEstimate.h"
+#include "core/PelorinGUIData.h"
+#include "run/ResultsPipeline.h"
+#include "run/RunChecks.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
-#include "ProfileDefinitionChecks.h"
+#include "run/ProfileDefinitionChecks.h"
 
-#include "CsvFiles.h"
-#include "Errors.h"
+#include "core/CsvFiles.h"
+#include "core/Errors.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 // The run's second half on small records: result files, their columns and headers,
 // the PNG set, progress values, the save base and the failures thrown to the caller.
-#include "Errors.h"
-#include "NumberText.h"
-#include "PelorinGUIData.h"
-#include "ResultsPipeline.h"
+#include "core/Errors.h"
+#include "core/NumberText.h"
+#include "core/PelorinGUIData.h"
+#include "run/ResultsPipeline.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "RunChecks.h"
+#include "run/RunChecks.h"
 
-#include "Errors.h"
-#include "MemoryEstimate.h"
-#include "ProfileDefinitionChecks.h"
+#include "core/Errors.h"
+#include "run/MemoryEstimate.h"
+#include "run/ProfileDefinitionChecks.h"
 
 #include <QTemporaryDir>
 

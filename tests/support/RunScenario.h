@@ -2,7 +2,7 @@
 // Setting up the main window for a run, as a user would have left it: general
 // fields typed, contributors ticked, inputs in the record as their loaders leave
 // them. The inputs are synthetic but shaped like real oscillator data.
-#include "PelorinGUI.h"
+#include "app/PelorinGUI.h"
 
 #include <QCheckBox>
 #include <QDir>
