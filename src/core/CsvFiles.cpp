@@ -305,6 +305,102 @@ std::string temporaryNameFor(const std::string& fileName)
     return fileName.substr(0, dotCsv) + "TmpCopy.csv" + fileName.substr(dotCsv + 4);
 }
 
+// The rename that puts a finished temporary copy in place of the file.
+void replaceWithTemporary(const std::string& temporaryName, const std::string& fileName)
+{
+    if (std::rename(temporaryName.c_str(), fileName.c_str()) == 0)
+        return;
+    const int renameErrno = errno;
+    std::remove(temporaryName.c_str());
+    throw FileSystemError("Cannot rename \"" + temporaryName + "\" to \"" + fileName + "\": " + systemReason(renameErrno));
+}
+
+// The check appendColumnToCSVFile makes, with its message: every data row needs a value.
+void requireValueForEveryRow(const std::string& fileName, std::size_t headerRows, std::size_t dataRows,
+                             std::size_t valueCount)
+{
+    if (dataRows > valueCount)
+        throw IndexError("In \"" + fileName + "\" at row " + std::to_string(headerRows + valueCount + 1)
+                         + ": no value left to append (" + std::to_string(valueCount) + " values for "
+                         + std::to_string(dataRows) + " data rows)");
+}
+
+// Rows formatted straight into a buffer of about a megabyte, written out whenever it fills.
+class ChunkedFileWriter {
+public:
+    ChunkedFileWriter(const std::string& temporaryName, const std::string& fileName, std::size_t longestRow)
+        : temporaryName_(temporaryName), fileName_(fileName), buffer_(kChunkBytes + longestRow)
+    {
+        file_ = std::fopen(temporaryName.c_str(), "wb");
+        if (!file_)
+            throw FileSystemError("Cannot create \"" + fileName + "\": " + systemReason(errno));
+    }
+
+    ~ChunkedFileWriter()
+    {
+        if (file_) { // not finished: a partial copy is of no use to anyone
+            std::fclose(file_);
+            std::remove(temporaryName_.c_str());
+        }
+    }
+
+    char* cursor() { return buffer_.data() + used_; }
+
+    // Text of any length, after what the buffer holds.
+    void put(const std::string& text)
+    {
+        flush();
+        if (std::fwrite(text.data(), 1, text.size(), file_) != text.size())
+            fail(errno);
+    }
+
+    void advanceTo(char* end)
+    {
+        used_ = static_cast<std::size_t>(end - buffer_.data());
+        if (used_ >= kChunkBytes)
+            flush();
+    }
+
+    void finish()
+    {
+        flush();
+        std::FILE* file = file_;
+        file_ = nullptr;
+        if (std::fclose(file) != 0) {
+            const int reason = errno;
+            std::remove(temporaryName_.c_str());
+            fail(reason);
+        }
+    }
+
+private:
+    static constexpr std::size_t kChunkBytes = 1 << 20;
+
+    void flush()
+    {
+        if (used_ > 0 && std::fwrite(buffer_.data(), 1, used_, file_) != used_)
+            fail(errno);
+        used_ = 0;
+    }
+
+    [[noreturn]] void fail(int reason) const
+    {
+        throw FileSystemError("Cannot write \"" + fileName_ + "\": " + systemReason(reason));
+    }
+
+    std::string temporaryName_;
+    std::string fileName_;
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
+    std::FILE* file_ = nullptr;
+};
+
+char* writeText(char* out, const std::string& text)
+{
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
 } // namespace
 
 Matrix readCSVText(std::istream& in, const std::string& sourceName)
@@ -343,22 +439,49 @@ void appendColumnToCSVFile(const std::string& fileName, const Matrix& dataToWrit
     const std::size_t headerRows = header.empty() || cells.rowCount() == 0 ? 0 : 1;
     const std::size_t dataRows = cells.rowCount() - headerRows;
     const std::size_t valueCount = dataToWrite.cols > 0 ? dataToWrite.rows : 0;
-    if (dataRows > valueCount)
-        throw IndexError("In \"" + fileName + "\" at row " + std::to_string(headerRows + valueCount + 1)
-                         + ": no value left to append (" + std::to_string(valueCount) + " values for "
-                         + std::to_string(dataRows) + " data rows)");
+    requireValueForEveryRow(fileName, headerRows, dataRows, valueCount);
 
     const std::string copy = copyWithColumn(cells, dataToWrite, header);
     const std::string temporaryName = temporaryNameFor(fileName);
     // A partial copy is of no use to anyone; the file itself is still untouched.
     writeWholeFile(temporaryName, copy, OnWriteFailure::RemovePartialFile);
     // One rename replaces the file, so no failure can leave it missing.
-    if (std::rename(temporaryName.c_str(), fileName.c_str()) != 0) {
-        const int renameErrno = errno;
-        std::remove(temporaryName.c_str());
-        throw FileSystemError("Cannot rename \"" + temporaryName + "\" to \"" + fileName
-                              + "\": " + systemReason(renameErrno));
+    replaceWithTemporary(temporaryName, fileName);
+}
+
+void writeCSVColumns(const std::string& fileName, const std::vector<CsvColumn>& columns)
+{
+    if (columns.empty())
+        throw ValueError("a result file needs at least one column (\"" + fileName + "\")");
+    std::string headerLine;
+    for (const CsvColumn& column : columns) {
+        if (column.header.empty())
+            throw ValueError("every column of \"" + fileName + "\" needs a header");
+        if (!headerLine.empty())
+            headerLine += ',';
+        appendCell(headerLine, column.header);
     }
+    const std::size_t rowCount = columns.front().values->size();
+    for (const CsvColumn& column : columns)
+        requireValueForEveryRow(fileName, 1, rowCount, column.values->size());
+
+    // A lone column is what writeCSVFile writes; appending re-ends every line with LF.
+    const std::string lineEnd = columns.size() == 1 ? "\r\n" : "\n";
+    headerLine += lineEnd;
+    const std::string temporaryName = temporaryNameFor(fileName);
+    ChunkedFileWriter out(temporaryName, fileName, columns.size() * (kLongestNumberText + 1) + 2);
+    out.put(headerLine);
+    for (std::size_t row = 0; row < rowCount; ++row) {
+        char* end = out.cursor();
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            if (c > 0)
+                *end++ = ',';
+            end = writeNumberText(end, (*columns[c].values)[row]);
+        }
+        out.advanceTo(writeText(end, lineEnd));
+    }
+    out.finish();
+    replaceWithTemporary(temporaryName, fileName);
 }
 
 } // namespace pelorin

@@ -4,6 +4,7 @@
 
 #include <istream>
 #include <string>
+#include <vector>
 
 namespace pelorin {
 
@@ -24,5 +25,21 @@ void writeCSVFile(const std::string& fileName, const Matrix& dataToWrite, const 
 // file (written as writeCSVFile would when there is none). The copy is made beside
 // the file and put in its place by one atomic rename.
 void appendColumnToCSVFile(const std::string& fileName, const Matrix& dataToWrite, const std::string& header = {});
+
+// One column of a result file: its header (not empty) and its values.
+struct CsvColumn {
+    std::string header;
+    const std::vector<double>* values = nullptr;
+};
+
+// Writes a whole result file in one pass: the headers on the first line, then one
+// line per value of the first column. The bytes are exactly those of writeCSVFile
+// with the first column followed by appendColumnToCSVFile with each further one
+// (lines end with LF once a column has been appended, CR LF for a lone column),
+// at a fraction of the cost. The file is written under a temporary name beside it
+// and put in place by one rename, so it is complete or untouched. A column shorter
+// than the first is an IndexError naming the row; values past the first column's
+// length are left out. FileSystemError when the file cannot be written.
+void writeCSVColumns(const std::string& fileName, const std::vector<CsvColumn>& columns);
 
 } // namespace pelorin

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -76,39 +77,49 @@ ShortestDigits shortestDigits(double magnitude)
     return out;
 }
 
-void appendPositional(std::string& out, const ShortestDigits& d)
+char* copyChars(char* out, const char* text, std::size_t count)
+{
+    std::memcpy(out, text, count);
+    return out + count;
+}
+
+char* fillChars(char* out, char c, std::size_t count)
+{
+    std::memset(out, c, count);
+    return out + count;
+}
+
+char* writePositional(char* out, const ShortestDigits& d)
 {
     if (d.exponent < 0) {
-        out += "0.";
-        out.append(static_cast<std::size_t>(-d.exponent - 1), '0');
-        out.append(d.digits, d.count);
-        return;
+        out = copyChars(out, "0.", 2);
+        out = fillChars(out, '0', static_cast<std::size_t>(-d.exponent - 1));
+        return copyChars(out, d.digits, d.count);
     }
     const auto integerDigits = static_cast<std::size_t>(d.exponent) + 1;
     if (d.count <= integerDigits) {
-        out.append(d.digits, d.count);
-        out.append(integerDigits - d.count, '0');
-        out += ".0";
-        return;
+        out = copyChars(out, d.digits, d.count);
+        out = fillChars(out, '0', integerDigits - d.count);
+        return copyChars(out, ".0", 2);
     }
-    out.append(d.digits, integerDigits);
-    out += '.';
-    out.append(d.digits + integerDigits, d.count - integerDigits);
+    out = copyChars(out, d.digits, integerDigits);
+    *out++ = '.';
+    return copyChars(out, d.digits + integerDigits, d.count - integerDigits);
 }
 
-void appendScientific(std::string& out, const ShortestDigits& d)
+char* writeScientific(char* out, const ShortestDigits& d)
 {
-    out += d.digits[0];
+    *out++ = d.digits[0];
     if (d.count > 1) {
-        out += '.';
-        out.append(d.digits + 1, d.count - 1);
+        *out++ = '.';
+        out = copyChars(out, d.digits + 1, d.count - 1);
     }
-    out += 'e';
-    out += d.exponent < 0 ? '-' : '+';
+    *out++ = 'e';
+    *out++ = d.exponent < 0 ? '-' : '+';
     const int exponentMagnitude = std::abs(d.exponent);
     if (exponentMagnitude < 10)
-        out += '0';
-    out += std::to_string(exponentMagnitude);
+        *out++ = '0';
+    return std::to_chars(out, out + 4, exponentMagnitude).ptr;
 }
 
 // Checks the literal grammar on a text without blanks or sign: digits with an
@@ -147,27 +158,26 @@ bool isDecimalLiteral(std::string_view text, bool& hasNonZeroDigit)
 
 } // namespace
 
-void appendNumberText(std::string& out, double value)
+char* writeNumberText(char* out, double value)
 {
-    if (std::isnan(value)) {
-        out += "nan";
-        return;
-    }
+    if (std::isnan(value))
+        return copyChars(out, "nan", 3);
     if (std::signbit(value))
-        out += '-';
-    if (std::isinf(value)) {
-        out += "inf";
-        return;
-    }
-    if (value == 0.0) {
-        out += "0.0";
-        return;
-    }
+        *out++ = '-';
+    if (std::isinf(value))
+        return copyChars(out, "inf", 3);
+    if (value == 0.0)
+        return copyChars(out, "0.0", 3);
     const ShortestDigits d = shortestDigits(std::fabs(value));
     if (d.exponent >= kLowestPositionalExponent && d.exponent < kFirstScientificExponent)
-        appendPositional(out, d);
-    else
-        appendScientific(out, d);
+        return writePositional(out, d);
+    return writeScientific(out, d);
+}
+
+void appendNumberText(std::string& out, double value)
+{
+    char text[kLongestNumberText];
+    out.append(text, static_cast<std::size_t>(writeNumberText(text, value) - text));
 }
 
 std::string numberToText(double value)

@@ -1,5 +1,6 @@
 #pragma once
 // How the program turns numbers into text and back, in files, fields and messages.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,14 @@ std::string numberToText(double value);
 // Appends numberToText(value) to out without a string of its own, for files of a
 // million numbers.
 void appendNumberText(std::string& out, double value);
+
+// The longest text numberToText can give ("-1.2345678901234567e-308" and the like),
+// with room to spare.
+constexpr std::size_t kLongestNumberText = 32;
+
+// Writes numberToText(value) at out, which must have room for kLongestNumberText
+// characters, and returns the end of what it wrote: the fast path of the result files.
+char* writeNumberText(char* out, double value);
 
 // Strict decimal literal: blanks around allowed, optional sign, digits with an
 // optional point (digits on at least one side), optional exponent; or inf,

@@ -353,3 +353,89 @@ TEST_F(CsvFiles, AppendThatCannotCreateItsCopyKeepsTheFileAndWhatIsInTheWay)
     EXPECT_EQ(bytesOf(file), "h\n1\n");
     EXPECT_TRUE(fs::is_directory(path("fTmpCopy.csv")));
 }
+
+namespace {
+
+// The old way of building a result file: the first column, then one append per column.
+void writeThenAppend(const std::string& file, const std::vector<CsvColumn>& columns)
+{
+    writeCSVFile(file, pelorin::Matrix::fromColumn(*columns[0].values), columns[0].header);
+    for (std::size_t c = 1; c < columns.size(); ++c)
+        appendColumnToCSVFile(file, pelorin::Matrix::fromColumn(*columns[c].values), columns[c].header);
+}
+
+std::vector<double> randomValues(std::size_t n, unsigned seed)
+{
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> exponent(-12.0, 18.0);
+    std::vector<double> values(n);
+    for (double& v : values)
+        v = ((rng() & 1) ? -1.0 : 1.0) * std::pow(10.0, exponent(rng));
+    return values;
+}
+
+} // namespace
+
+TEST_F(CsvFiles, ColumnsWrittenInOnePassAreByteIdenticalToWriteThenAppend)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<double> time = {0.0, 0.1, 0.2, 0.30000000000000004, 1e16};
+    const std::vector<double> special = {-0.0, nan, kInf, -kInf, 1e-05};
+    const std::vector<double> longer = {1.0, 2.0, 3.0, 4.0, 5.0, 6.0}; // its sixth value is left out
+    const std::vector<double> manyRows = randomValues(120000, 1);      // several chunks of output
+    const std::vector<double> manyMore = randomValues(120000, 2);
+    struct ColumnsCase {
+        const char* name;
+        std::vector<CsvColumn> columns;
+    };
+    const ColumnsCase cases[] = {
+        {"lone column", {{"Time (s)", &time}}},
+        {"quoted headers and special values",
+         {{"Time (s)", &time}, {"x, y", &special}, {"say \"hi\"", &longer}, {"Summary (ns)", &special}}},
+        {"a time column and four more, thousands of lines",
+         {{"Time (s)", &manyRows}, {"Summary Time Error (ns)", &manyMore}, {"Time Error due to Temperature (ns)", &manyRows},
+          {"Time Error due to Clock Wander (ns)", &manyMore}, {"Time Error due to Drift (ns)", &manyRows}}},
+    };
+    for (const ColumnsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeThenAppend(path("old.csv"), c.columns);
+        writeCSVColumns(path("new.csv"), c.columns);
+        EXPECT_EQ(bytesOf(path("new.csv")), bytesOf(path("old.csv")));
+        EXPECT_EQ(namesInDir(dir_), (std::vector<std::string>{"new.csv", "old.csv"})) << "no temporary file left";
+    }
+}
+
+TEST_F(CsvFiles, ColumnWriterFailuresLeaveTheFileAsItWasAndNoTemporaryFile)
+{
+    const std::vector<double> three = {1.0, 2.0, 3.0};
+    const std::vector<double> two = {1.0, 2.0};
+    putBytes(path("f.csv"), "before\n");
+    try {
+        writeCSVColumns(path("f.csv"), {{"t", &three}, {"short", &two}});
+        FAIL() << "a short column was written";
+    } catch (const IndexError& e) {
+        // The same words as the append that the writer stands in for.
+        EXPECT_NE(std::string(e.what()).find("at row 4: no value left to append (2 values for 3 data rows)"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(bytesOf(path("f.csv")), "before\n");
+
+    EXPECT_THROW(writeCSVColumns(path("f.csv"), {{"", &three}}), ValueError);
+    EXPECT_THROW(writeCSVColumns(path("f.csv"), {}), ValueError);
+    EXPECT_EQ(bytesOf(path("f.csv")), "before\n");
+
+    try {
+        writeCSVColumns(path("no/such/folder/TimeError.csv"), {{"t", &three}});
+        FAIL() << "wrote into a missing folder";
+    } catch (const FileSystemError& e) {
+        EXPECT_NE(std::string(e.what()).find("Cannot create \"" + path("no/such/folder/TimeError.csv") + "\""),
+                  std::string::npos)
+            << e.what();
+    }
+
+    fs::create_directories(path("taken.csv")); // a folder where the file should go: the rename fails
+    EXPECT_THROW(writeCSVColumns(path("taken.csv"), {{"t", &three}, {"x", &three}}), FileSystemError);
+    EXPECT_EQ(namesInDir(dir_), (std::vector<std::string>{"f.csv", "taken.csv"}));
+    EXPECT_TRUE(fs::is_directory(path("taken.csv")));
+}
