@@ -49,8 +49,9 @@ public:
     {
         std::size_t order[4] = {roles.first, std::min(roles.lowest, roles.highest),
                                 std::max(roles.lowest, roles.highest), roles.last};
+        const bool repeat = repeatToFour_ && roles.first != roles.last; // a lone point stays alone
         for (int k = 0; k < 4; ++k)
-            if (repeatToFour_ || k == 0 || order[k] != order[k - 1])
+            if (repeat || k == 0 || order[k] != order[k - 1])
                 add(order[k]);
     }
 
@@ -100,15 +101,15 @@ EnvelopePoints minMaxEnvelope(const std::vector<double>& x, const std::vector<do
     if (finiteBefore(x, y, begin, edge))
         out.add(edge);
 
-    const double span = columns.xUpper - columns.xLower;
-    const double pixelsPerX = span > 0 ? columns.widthPx / span : 0.0;
+    const double span = columns.xUpper - columns.xLower > 0 ? columns.xUpper - columns.xLower : 1.0;
     ColumnRoles roles;
     double column = 0;
     bool open = false;
     for (std::size_t i = begin; i < end; ++i) {
         if (!isFinitePoint(x[i], y[i]))
             continue;
-        const double thisColumn = std::floor(columns.leftPx + (x[i] - columns.xLower) * pixelsPerX);
+        // The operations in the order a plot axis maps a coordinate to its pixel.
+        const double thisColumn = std::floor((x[i] - columns.xLower) / span * columns.widthPx + columns.leftPx);
         if (open && thisColumn == column) {
             roles.take(i, y);
             continue;

@@ -26,9 +26,10 @@ struct EnvelopePoints {
 };
 
 // Per pixel column, the first, lowest, highest and last point in index order (each
-// once, however many of these roles it plays; with repeatToFour every column with
-// points gives exactly four, repeating a point that plays several roles, for a
-// drawing back end that samples a column only when it holds enough points). The nearest point off the chart on
+// once, however many of these roles it plays; with repeatToFour every column of two
+// or more points gives exactly four, repeating a point that plays several roles, for
+// a drawing back end that samples a column only when it holds enough points, while
+// a column of one point keeps its one). The nearest point off the chart on
 // either side is kept as well, so the line runs on to the chart's edge. Points
 // with a value that is not finite are skipped. x must not decrease; x and y must
 // have the same length (the shorter one decides otherwise).

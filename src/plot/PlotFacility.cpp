@@ -1,5 +1,6 @@
 #include "plot/PlotFacility.h"
 
+#include "core/Envelope.h"
 #include "core/Errors.h"
 
 #include <QApplication>
@@ -75,14 +76,49 @@ AxisRange rangeFor(const std::vector<double>& values, bool logScale, bool decade
     return decades ? logDecadeAxisRange(values) : logDataAxisRange(values);
 }
 
-// One graph with the points the axes can show; QCustomPlot's adaptive sampling keeps
-// each pixel column's extremes, so long series stay faithful and fast.
-void addLine(QCustomPlot& plot, const PointArrays& points)
+// A figure that is laid out at the size it is saved at before its line is added, so
+// that the pixel columns of its plot area are known.
+class SavedFigure : public QCustomPlot {
+public:
+    PixelColumns pixelColumnsAt(const QSize& size)
+    {
+        setViewport(QRect(QPoint(0, 0), size));
+        updateLayout();
+        const QRect area = axisRect()->rect();
+        return {xAxis->range().lower, xAxis->range().upper, static_cast<double>(area.left()),
+                static_cast<double>(area.width())};
+    }
+};
+
+// The points of a figure's line: the data itself when every point can be drawn,
+// otherwise a copy without the points the axes cannot show.
+class LinePoints {
+public:
+    LinePoints(const std::vector<double>& x, const std::vector<double>& y, bool xLog, bool yLog)
+        : x_(x), y_(y), copied_(countDrawablePoints(x, y, xLog, yLog) != x.size())
+    {
+        if (copied_)
+            kept_ = drawablePoints(x, y, xLog, yLog);
+    }
+
+    const std::vector<double>& x() const { return copied_ ? kept_.x : x_; }
+    const std::vector<double>& y() const { return copied_ ? kept_.y : y_; }
+
+private:
+    const std::vector<double>& x_;
+    const std::vector<double>& y_;
+    bool copied_;
+    PointArrays kept_;
+};
+
+// One graph through the given points; QCustomPlot's adaptive sampling draws each
+// pixel column's extremes, so long series stay faithful.
+void addLine(QCustomPlot& plot, const std::vector<double>& x, const std::vector<double>& y)
 {
-    QVector<QCPGraphData> data(static_cast<int>(points.x.size()));
+    QVector<QCPGraphData> data(static_cast<int>(x.size()));
     for (int i = 0; i < data.size(); ++i)
-        data[i] = QCPGraphData(points.x[i], points.y[i]);
-    const bool sorted = std::is_sorted(points.x.begin(), points.x.end());
+        data[i] = QCPGraphData(x[i], y[i]);
+    const bool sorted = std::is_sorted(x.begin(), x.end());
     QCPGraph* graph = plot.addGraph();
     graph->setPen(QPen(kLineColour, 1.0));
     graph->data()->set(data, sorted);
@@ -97,26 +133,57 @@ void addTitle(QCustomPlot& plot, const std::string& title)
         0, 0, new QCPTextElement(&plot, QString::fromStdString(title), fontOfSize(14, true)));
 }
 
-void drawFigure(QCustomPlot& plot, const std::vector<double>& x, const std::vector<double>& y,
-                int xLogScale, int yLogScale, const std::string& xLabel, const std::string& yLabel,
-                const std::string& title)
+// Axes, frame, margins and title: everything of a figure but its line.
+void drawFrame(QCustomPlot& plot, const LinePoints& line, bool xLog, bool yLog, const std::string& xLabel,
+               const std::string& yLabel, const std::string& title)
 {
-    requireSameLength(x, y);
-    const bool xLog = xLogScale != 0;
-    const bool yLog = yLogScale != 0;
-    const PointArrays points = drawablePoints(x, y, xLog, yLog);
     // The value axis of a log plot snaps to whole decades; the x axis keeps its data range.
-    styleAxis(plot.xAxis, xLabel, xLog, rangeFor(points.x, xLog, false));
-    styleAxis(plot.yAxis, yLabel, yLog, rangeFor(points.y, yLog, true));
+    styleAxis(plot.xAxis, xLabel, xLog, rangeFor(line.x(), xLog, false));
+    styleAxis(plot.yAxis, yLabel, yLog, rangeFor(line.y(), yLog, true));
     if (!yLog) // keep peaks off the frame
         plot.yAxis->scaleRange(1.0 + 2.0 * kLinearMarginFraction);
     // A closed frame: the top and right axes mirror the bottom and left ones, unlabelled.
     plot.axisRect()->setupFullAxesBox(true);
     // White space round the figure, wide enough for a tick label at the right end.
     plot.plotLayout()->setMargins(QMargins(8, 8, 24, 8));
-    if (!points.x.empty())
-        addLine(plot, points);
     addTitle(plot, title);
+}
+
+void drawFigure(QCustomPlot& plot, const std::vector<double>& x, const std::vector<double>& y,
+                int xLogScale, int yLogScale, const std::string& xLabel, const std::string& yLabel,
+                const std::string& title)
+{
+    requireSameLength(x, y);
+    const LinePoints line(x, y, xLogScale != 0, yLogScale != 0);
+    drawFrame(plot, line, xLogScale != 0, yLogScale != 0, xLabel, yLabel, title);
+    if (!line.x().empty())
+        addLine(plot, line.x(), line.y());
+}
+
+// A saved figure of a long series on a linear time axis gets the envelope of its
+// pixel columns instead of every point: four points per column (entry, lowest,
+// highest, exit; repeated where one point plays several parts) keep QCustomPlot's
+// adaptive sampling on, so it draws the same picture from a few thousand points.
+constexpr double kPointsPerColumnWorthAnEnvelope = 8.0;
+
+void drawSavedFigure(SavedFigure& plot, const std::vector<double>& x, const std::vector<double>& y,
+                     int xLogScale, int yLogScale, const std::string& xLabel, const std::string& yLabel,
+                     const std::string& title)
+{
+    requireSameLength(x, y);
+    const bool xLog = xLogScale != 0;
+    const LinePoints line(x, y, xLog, yLogScale != 0);
+    drawFrame(plot, line, xLog, yLogScale != 0, xLabel, yLabel, title);
+    if (line.x().empty())
+        return;
+    const PixelColumns columns = plot.pixelColumnsAt(QSize(kFigureWidthPx, kFigureHeightPx));
+    const bool dense = static_cast<double>(line.x().size()) > kPointsPerColumnWorthAnEnvelope * columns.widthPx;
+    if (xLog || !dense || !std::is_sorted(line.x().begin(), line.x().end())) {
+        addLine(plot, line.x(), line.y());
+        return;
+    }
+    const EnvelopePoints envelope = minMaxEnvelope(line.x(), line.y(), columns, true);
+    addLine(plot, envelope.x, envelope.y);
 }
 
 bool saveFigure(QCustomPlot& plot, const QString& fileName)
@@ -149,8 +216,8 @@ void plotAndSaveData(const std::vector<double>& xAray, const std::vector<double>
                      const std::string& xLabel, const std::string& yLabel, const std::string& titleText)
 {
     // Never shown; the figure and its data are freed when this function returns.
-    QCustomPlot plot;
-    drawFigure(plot, xAray, yArray, xLogScale, yLogScale, xLabel, yLabel, titleText);
+    SavedFigure plot;
+    drawSavedFigure(plot, xAray, yArray, xLogScale, yLogScale, xLabel, yLabel, titleText);
     if (!saveFigure(plot, QString::fromStdString(plotFilename)))
         throw FileSystemError("cannot write the plot file '" + plotFilename + "'");
 }

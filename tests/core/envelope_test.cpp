@@ -25,7 +25,7 @@ std::map<long, ColumnView> columnViews(const std::vector<double>& x, const std::
     for (std::size_t i = 0; i < x.size(); ++i) {
         if (x[i] < c.xLower || x[i] > c.xUpper || !std::isfinite(y[i]))
             continue;
-        const long k = static_cast<long>(std::floor(c.leftPx + (x[i] - c.xLower) * c.widthPx / (c.xUpper - c.xLower)));
+        const long k = static_cast<long>(std::floor((x[i] - c.xLower) / (c.xUpper - c.xLower) * c.widthPx + c.leftPx));
         auto it = views.find(k);
         if (it == views.end()) {
             views[k] = {y[i], y[i], y[i], y[i]};
@@ -147,6 +147,10 @@ TEST(Envelope, RepeatToFourGivesFourPointsPerColumnInTheSameColumns)
     EXPECT_EQ(four.x.size(), 4 * columnViews(x, y, columns).size());
     EXPECT_LT(unique.x.size(), four.x.size());
     expectSameColumns(columnViews(unique.x, unique.y, columns), columnViews(four.x, four.y, columns));
+
+    // A column of one point keeps its one: four copies would read as a column of many.
+    EXPECT_EQ(minMaxEnvelope({0.5, 5.5, 5.7}, {1.0, 2.0, 3.0}, {0.0, 10.0, 0.0, 10.0}, true).y,
+              std::vector<double>({1.0, 2.0, 2.0, 3.0, 3.0}));
 }
 
 } // namespace

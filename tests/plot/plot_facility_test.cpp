@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -239,4 +240,53 @@ TEST(PlotAndSaveData, SampleFiguresForReview)
     plotAndSaveData({0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000},
                     {0.004, 0.008, 0.02, 0.04, 0.08, 0.2, 0.4, 0.8, 2, 4, 8, 15, 25, 35}, folder + "/loglog.png",
                     1, 1, "Time (s)", "MTIE (ns)", "MTIE");
+}
+
+// A saved figure of a long series is drawn from the envelope of its pixel columns; the
+// window figure still gets every point. Both must give the same picture, pixel for pixel.
+TEST(PlotAndSaveData, DaySeriesFromItsEnvelopeGiveTheSamePictureAsEveryPoint)
+{
+    const std::size_t n = 864001;
+    std::vector<double> timeS(n), wander(n), drift(n), steps(n);
+    std::uint64_t state = 12345;
+    double walk = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        timeS[i] = 0.1 * static_cast<double>(i);
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        walk += static_cast<double>(state >> 40) / static_cast<double>(1ULL << 24) - 0.5;
+        wander[i] = walk;
+        drift[i] = 1e-6 * timeS[i] * timeS[i];                      // smooth: two points per column
+        steps[i] = (i / 150000) % 2 == 0 ? 0.0 : 40.0 + (i % 7); // jumps and flat runs
+    }
+    QTemporaryDir dir;
+    const std::pair<const char*, const std::vector<double>*> cases[] = {
+        {"random walk", &wander}, {"smooth drift", &drift}, {"steps", &steps}};
+    for (const auto& [name, y] : cases) {
+        SCOPED_TRACE(name);
+        plotAndShowData(timeS, *y, 0, 0, "Time (s)", "Time Error (ns)", "Day");
+        ASSERT_EQ(plotWindows().size(), 1u);
+        const QString everyPoint = dir.filePath("every.png");
+        ASSERT_TRUE(plotWindows().front()->savePng(everyPoint, 1000, 700));
+        closeAllPlotWindows();
+        const std::string envelope = pathIn(dir, "envelope.png");
+        plotAndSaveData(timeS, *y, envelope, 0, 0, "Time (s)", "Time Error (ns)", "Day");
+        const QImage expected(everyPoint);
+        const QImage got(QString::fromStdString(envelope));
+        ASSERT_EQ(expected.size(), got.size());
+        // The day figures of the program come out identical; a few edge pixels of the
+        // antialiased line may come out a shade apart (3 of 700,000 for the steps).
+        int differing = 0;
+        int largestShade = 0;
+        for (int row = 0; row < expected.height(); ++row)
+            for (int col = 0; col < expected.width(); ++col) {
+                const QColor a = expected.pixelColor(col, row);
+                const QColor b = got.pixelColor(col, row);
+                const int shade = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                            std::abs(a.blue() - b.blue())});
+                differing += shade > 0;
+                largestShade = std::max(largestShade, shade);
+            }
+        EXPECT_LE(differing, 5);
+        EXPECT_LE(largestShade, 16);
+    }
 }

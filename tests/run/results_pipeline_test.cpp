@@ -1,5 +1,6 @@
 // The run's second half on small records: result files, their columns and headers,
 // the PNG set, progress values, the save base and the failures thrown to the caller.
+#include "core/CsvFiles.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
 #include "core/PelorinGUIData.h"
@@ -353,5 +354,112 @@ TEST(ResultsPipeline, TooFewPointsForTheStatisticsFailBeforeAnyFile)
         }
         EXPECT_TRUE(progress.empty());
         EXPECT_TRUE(filesIn(dir.path()).isEmpty());
+    }
+}
+
+namespace {
+
+std::string bytesOfFile(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+    return file.readAll().toStdString();
+}
+
+// A result file as it used to be made: its first column, then one append per column.
+std::string writtenColumnByColumn(const std::string& path, const std::vector<const std::vector<double>*>& columns,
+                                  const Headers& headers)
+{
+    writeCSVFile(path, Matrix::fromColumn(*columns[0]), headers[0]);
+    for (std::size_t c = 1; c < columns.size(); ++c)
+        appendColumnToCSVFile(path, Matrix::fromColumn(*columns[c]), headers[c]);
+    return bytesOfFile(path);
+}
+
+} // namespace
+
+TEST(ResultsPipeline, FilesAreByteIdenticalToTheirColumnByColumnMaking)
+{
+    QTemporaryDir dir;
+    pelorinGUIData d = temperatureAndWanderRecord(dir.filePath("all").toStdString());
+    d.simulationParamsIncludeDailyDrift = 1;
+    d.simulationParamsDailyDrift = 5.0;
+    runResultsPipeline(d, 1.0, {});
+    const std::string prefix = d.saveFilenameBase;
+    const std::string old = dir.filePath("old.csv").toStdString();
+    const std::vector<double> frequencyTime(d.outputDataSimulationTimeVector.begin() + 1,
+                                            d.outputDataSimulationTimeVector.end());
+
+    EXPECT_EQ(bytesOfFile(prefix + "TimeError.csv"),
+              writtenColumnByColumn(old,
+                                    {&d.outputDataSimulationTimeVector, &d.outputDataTimeErrorTotalNs,
+                                     &d.outputDataTimeErrorDueToTempNs, &d.outputDataTimeErrorDueToAllanDeviationNs,
+                                     &d.outputDataTimeErrorDueToDriftNs},
+                                    {"Time (s)", "Summary Time Error (ns)", "Time Error due to Temperature (ns)",
+                                     "Time Error due to Clock Wander (ns)", "Time Error due to Drift (ns)"}));
+    EXPECT_EQ(bytesOfFile(prefix + "FrequencyError.csv"),
+              writtenColumnByColumn(old,
+                                    {&frequencyTime, &d.outputDataFrequencyErrorTotalPPB,
+                                     &d.outputDataFrequencyErrorDueToTempPPB,
+                                     &d.outputDataFrequencyErrorDueToAllanDeviationPPB,
+                                     &d.outputDataFrequencyErrorDueToDriftPPB},
+                                    {"Time (s)", "Summary Frequency Error (ppb)",
+                                     "Frequency Error due to Temperature (ppb)",
+                                     "Frequency Error due to Clock Wander (ppb)", "Frequency Error due to Drift (ppb)"}));
+    EXPECT_EQ(bytesOfFile(prefix + "MTIE.csv"),
+              writtenColumnByColumn(old,
+                                    {&d.outputDataMTIETauArrS, &d.outputDataMTIETotalNs, &d.outputDataMTIEDueToTempNs,
+                                     &d.outputDataMTIEDueToAllanDeviationNs, &d.outputDataMTIEDueToDriftNs},
+                                    {"Time (s)", "Summary MTIE (ns)", "MTIE due to Temperature (ns)",
+                                     "MTIE due to Clock Wander (ns)", "MTIE due to Drift (ns)"}));
+    EXPECT_EQ(bytesOfFile(prefix + "TDEV.csv"),
+              writtenColumnByColumn(old,
+                                    {&d.outputDataTDEVTauArrS, &d.outputDataTDEVTotalNs, &d.outputDataTDEVDueToTempNs,
+                                     &d.outputDataTDEVDueToAllanDeviationNs, &d.outputDataTDEVDueToDriftNs},
+                                    {"Time (s)", "Summary TDEV (ns)", "TDEV due to Temperature (ns)",
+                                     "TDEV due to Clock Wander (ns)", "TDEV due to Drift (ns)"}));
+    EXPECT_EQ(pngFilesIn(dir.path()).size(), 16);
+}
+
+// The files are written beside the figures: a failure on either side is reported, the
+// other side stops, and no file is left half written.
+TEST(ResultsPipeline, FailureOfAFileOrAFigureIsReportedAndLeavesNoPartialFile)
+{
+    struct FailureCase {
+        const char* name;
+        const char* blockedFile; // a folder stands where this result file should go
+        bool failingHook;
+        const char* expectedText;
+    };
+    const FailureCase cases[] = {
+        {"figure", "SummaryFreqError.png", false, "SummaryFreqError.png"},
+        {"time-domain file", "FrequencyError.csv", false, "FrequencyError.csv"},
+        {"statistics file", "TDEV.csv", false, "TDEV.csv"},
+        {"chart hook", nullptr, true, "chart failed"},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        pelorinGUIData d = temperatureAndWanderRecord(dir.filePath("f").toStdString());
+        if (c.blockedFile) {
+            ASSERT_TRUE(QDir(dir.path()).mkdir(QString("fPTPOnlyLockStateSim") + c.blockedFile));
+        }
+        PipelineHooks hooks;
+        if (c.failingHook)
+            hooks.drawMTIE = [](const std::vector<double>&, const std::vector<double>&) {
+                throw std::runtime_error("chart failed");
+            };
+        try {
+            runResultsPipeline(d, 1.0, hooks);
+            ADD_FAILURE() << "no failure";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expectedText), std::string::npos) << e.what();
+        }
+        for (const QString& name : filesIn(dir.path())) {
+            EXPECT_FALSE(name.contains("TmpCopy")) << name.toStdString();
+            if (name.endsWith(".csv")) { // complete: as many rows as the run has values
+                EXPECT_GT(readResultFile(dir.filePath(name).toStdString()).rows.size(), 1u) << name.toStdString();
+            }
+        }
     }
 }

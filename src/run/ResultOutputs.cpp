@@ -1,0 +1,137 @@
+#include "run/ResultOutputs.h"
+
+#include "core/CsvFiles.h"
+#include "core/ParallelTasks.h"
+#include "core/Stability.h"
+
+#include <algorithm>
+#include <functional>
+#include <thread>
+
+namespace pelorin {
+
+namespace {
+
+constexpr double kNsPerS = 1e9;
+const char* const kTimeHeader = "Time (s)";
+
+std::vector<double> inSeconds(const std::vector<double>& valuesNs)
+{
+    std::vector<double> seconds(valuesNs.size());
+    std::transform(valuesNs.begin(), valuesNs.end(), seconds.begin(), [](double ns) { return ns / kNsPerS; });
+    return seconds;
+}
+
+std::vector<double> inNanoseconds(std::vector<double> valuesS)
+{
+    for (double& v : valuesS)
+        v *= kNsPerS;
+    return valuesS;
+}
+
+// Two tasks per series, MTIE and TDEV, each on its own copy of the phase in seconds.
+void addStatisticsTasks(std::vector<std::function<void()>>& tasks, const SimulatedRun& run,
+                        const std::vector<double>& timeErrorNs, SeriesStatistics& out, RunStatistics* intervals)
+{
+    tasks.push_back([&run, &timeErrorNs, &out, intervals] {
+        StabilityResult r = computeMTIEAtCounts(inSeconds(timeErrorNs), run.sampleRateHz, run.mtieCounts);
+        out.mtieNs = inNanoseconds(std::move(r.values));
+        if (intervals)
+            intervals->mtieTauS = std::move(r.tauS);
+    });
+    tasks.push_back([&run, &timeErrorNs, &out, intervals] {
+        StabilityResult r = computeTDEVAtCounts(inSeconds(timeErrorNs), run.sampleRateHz, run.tdevCounts);
+        out.tdevNs = inNanoseconds(std::move(r.values));
+        if (intervals)
+            intervals->tdevTauS = std::move(r.tauS);
+    });
+}
+
+std::vector<CsvColumn> timeAndSummary(const std::vector<double>& x, const std::vector<double>& summary,
+                                      const char* summaryHeader)
+{
+    return {{kTimeHeader, &x}, {summaryHeader, &summary}};
+}
+
+} // namespace
+
+RunStatistics computeRunStatistics(const SimulatedRun& run)
+{
+    RunStatistics statistics;
+    statistics.components.resize(run.components.size());
+    std::vector<std::function<void()>> tasks;
+    addStatisticsTasks(tasks, run, run.data.outputDataTimeErrorTotalNs, statistics.summary, &statistics);
+    for (std::size_t k = 0; k < run.components.size(); ++k)
+        addStatisticsTasks(tasks, run, run.data.*run.components[k]->timeErrorNs, statistics.components[k], nullptr);
+    runInParallel(tasks, std::max(2u, std::thread::hardware_concurrency()));
+    return statistics;
+}
+
+void writeTimeDomainFiles(const SimulatedRun& run)
+{
+    const pelorinGUIData& d = run.data;
+    std::vector<CsvColumn> timeError =
+        timeAndSummary(d.outputDataSimulationTimeVector, d.outputDataTimeErrorTotalNs, "Summary Time Error (ns)");
+    std::vector<CsvColumn> frequencyError =
+        timeAndSummary(run.frequencyErrorTimeS, d.outputDataFrequencyErrorTotalPPB, "Summary Frequency Error (ppb)");
+    for (const Component* component : run.components) {
+        timeError.push_back({component->timeErrorHeader, &(d.*component->timeErrorNs)});
+        frequencyError.push_back({component->frequencyErrorHeader, &(d.*component->frequencyErrorPPB)});
+    }
+    writeCSVColumns(run.path("TimeError.csv"), timeError);
+    writeCSVColumns(run.path("FrequencyError.csv"), frequencyError);
+}
+
+void writeStatisticsFiles(const SimulatedRun& run, const RunStatistics& statistics)
+{
+    std::vector<CsvColumn> mtie = timeAndSummary(statistics.mtieTauS, statistics.summary.mtieNs, "Summary MTIE (ns)");
+    std::vector<CsvColumn> tdev = timeAndSummary(statistics.tdevTauS, statistics.summary.tdevNs, "Summary TDEV (ns)");
+    for (std::size_t k = 0; k < run.components.size(); ++k) {
+        mtie.push_back({run.components[k]->mtieHeader, &statistics.components[k].mtieNs});
+        tdev.push_back({run.components[k]->tdevHeader, &statistics.components[k].tdevNs});
+    }
+    writeCSVColumns(run.path("MTIE.csv"), mtie);
+    writeCSVColumns(run.path("TDEV.csv"), tdev);
+}
+
+BackgroundOutputs::BackgroundOutputs(const SimulatedRun& run)
+{
+    statisticsReady_ = std::async(std::launch::async, [this, &run] { statistics_ = computeRunStatistics(run); }).share();
+    // The files' own copy of the shared future: each thread waits on a copy of its own.
+    filesWritten_ = std::async(std::launch::async, [this, &run, ready = statisticsReady_] {
+        writeTimeDomainFiles(run);
+        ready.get();
+        if (!stop_)
+            writeStatisticsFiles(run, statistics_);
+    });
+}
+
+BackgroundOutputs::~BackgroundOutputs()
+{
+    stop_ = true;
+    if (filesWritten_.valid())
+        filesWritten_.wait();
+    if (statisticsReady_.valid())
+        statisticsReady_.wait();
+}
+
+const RunStatistics& BackgroundOutputs::statistics()
+{
+    statisticsReady_.get();
+    return statistics_;
+}
+
+void BackgroundOutputs::finishFiles()
+{
+    filesWritten_.get();
+}
+
+void BackgroundOutputs::failWith(std::exception_ptr callerFailure)
+{
+    stop_ = true;
+    if (filesWritten_.valid())
+        filesWritten_.get(); // rethrows the files' failure, if any
+    std::rethrow_exception(callerFailure);
+}
+
+} // namespace pelorin

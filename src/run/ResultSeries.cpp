@@ -1,0 +1,42 @@
+#include "run/ResultSeries.h"
+
+namespace pelorin {
+
+namespace {
+
+const Component kComponents[] = {
+    {&pelorinGUIData::simulationParamsIncludeTemperature, &pelorinGUIData::outputDataTimeErrorDueToTempNs,
+     &pelorinGUIData::outputDataFrequencyErrorDueToTempPPB, &pelorinGUIData::outputDataMTIEDueToTempNs,
+     &pelorinGUIData::outputDataTDEVDueToTempNs, "TimeErrorDueToTemp.png", "FreqErrorDueToTemp.png",
+     "MTIEDueToTemperature.png", "TDEVDueToTemp.png", "Time Error due to Temperature (ns)",
+     "Frequency Error due to Temperature (ppb)", "MTIE due to Temperature (ns)",
+     "TDEV due to Temperature (ns)"},
+    {&pelorinGUIData::simulationParamsIncludeAllanDeviation,
+     &pelorinGUIData::outputDataTimeErrorDueToAllanDeviationNs,
+     &pelorinGUIData::outputDataFrequencyErrorDueToAllanDeviationPPB,
+     &pelorinGUIData::outputDataMTIEDueToAllanDeviationNs, &pelorinGUIData::outputDataTDEVDueToAllanDeviationNs,
+     "TimeErrorDueToClockWander.png", "FreqErrorDueToClockWander.png", "MTIEDueToClockWander.png",
+     "TDEVDueToClockWander.png", "Time Error due to Clock Wander (ns)",
+     "Frequency Error due to Clock Wander (ppb)", "MTIE due to Clock Wander (ns)",
+     "TDEV due to Clock Wander (ns)"},
+    {&pelorinGUIData::simulationParamsIncludeDailyDrift, &pelorinGUIData::outputDataTimeErrorDueToDriftNs,
+     &pelorinGUIData::outputDataFrequencyErrorDueToDriftPPB, &pelorinGUIData::outputDataMTIEDueToDriftNs,
+     &pelorinGUIData::outputDataTDEVDueToDriftNs, "TimeErrorDueToDrift.png", "FreqErrorDueToDrift.png",
+     "MTIEDueToDrift.png", "TDEVDueToDrift.png", "Time Error due to Drift (ns)",
+     "Frequency Error due to Drift (ppb)", "MTIE due to Drift (ns)", "TDEV due to Drift (ns)"},
+};
+
+} // namespace
+
+std::vector<const Component*> componentBlocks(const pelorinGUIData& data)
+{
+    std::vector<const Component*> blocks;
+    if (data.simulationParamsDoSimulateSeparateComponents == 0)
+        return blocks;
+    for (const Component& component : kComponents)
+        if (data.*component.includeFlag != 0)
+            blocks.push_back(&component);
+    return blocks;
+}
+
+} // namespace pelorin

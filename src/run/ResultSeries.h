@@ -1,0 +1,65 @@
+#pragma once
+// What a run writes, by name: the frequency contributors that can be simulated by
+// themselves (their record fields, figure names and column headers), and the
+// statistics of a run that the figures and files share.
+#include "core/PelorinGUIData.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace pelorin {
+
+using Series = std::vector<double> pelorinGUIData::*;
+
+// One frequency contributor's result fields, files and column headers.
+struct Component {
+    int pelorinGUIData::*includeFlag;
+    Series timeErrorNs;
+    Series frequencyErrorPPB;
+    Series mtieNs;
+    Series tdevNs;
+    const char* timeErrorPng;
+    const char* frequencyErrorPng;
+    const char* mtiePng;
+    const char* tdevPng;
+    const char* timeErrorHeader;
+    const char* frequencyErrorHeader;
+    const char* mtieHeader;
+    const char* tdevHeader;
+};
+
+// The component blocks of a run, in the order the files list them (temperature,
+// clock wander, daily drift): none unless components are simulated, then every
+// contributor that is switched on.
+std::vector<const Component*> componentBlocks(const pelorinGUIData& data);
+
+// MTIE and TDEV (ns) of one time-error series at the run's sample counts.
+struct SeriesStatistics {
+    std::vector<double> mtieNs;
+    std::vector<double> tdevNs;
+};
+
+// The statistics of a run: the intervals, then the summary's and each component
+// block's values, in the order of componentBlocks.
+struct RunStatistics {
+    std::vector<double> mtieTauS;
+    std::vector<double> tdevTauS;
+    SeriesStatistics summary;
+    std::vector<SeriesStatistics> components;
+};
+
+// A simulated run as the figures, statistics and files read it. Nothing in it
+// changes while they are made, so they can be made side by side.
+struct SimulatedRun {
+    const pelorinGUIData& data;                // time-domain results and the full save base
+    double sampleRateHz;
+    std::vector<const Component*> components;  // the component blocks of this run
+    std::vector<double> frequencyErrorTimeS;   // time vector without its first value
+    std::vector<std::size_t> mtieCounts;       // sample counts of every MTIE value of this run
+    std::vector<std::size_t> tdevCounts;       // and of every TDEV value
+
+    std::string path(const char* suffix) const { return data.saveFilenameBase + suffix; }
+};
+
+} // namespace pelorin
