@@ -124,7 +124,14 @@ void runFromWindow(PelorinGUI& w, std::unique_ptr<QProgressDialog>& progress)
     w.guiData.simulationParamsDoSimulateSeparateComponents = w.checkBoxDoSimulateComponents->isChecked() ? 1 : 0;
     w.ClearPreviosSimulationData();
     progress = w.StartProgressBar();
-    runResultsPipeline(w.guiData, checks.dataSampleRateHz, windowHooks(w, *progress));
+    try {
+        runResultsPipeline(w.guiData, checks.dataSampleRateHz, windowHooks(w, *progress));
+    } catch (...) {
+        // The files are written beside the charts: a run that fails leaves neither
+        // half of its results on the charts nor in the component views.
+        w.ClearPreviosSimulationData();
+        throw;
+    }
     setComponentButtonsEnabled(w, w.guiData.simulationParamsDoSimulateSeparateComponents == 1);
     progress->setValue(100);
     progress.reset();

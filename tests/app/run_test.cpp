@@ -389,9 +389,10 @@ TEST_F(RunTest, AResultFileThatCannotBeWrittenClosesTheProgressDialogBeforeItsBo
     EXPECT_FALSE(prompts.progressVisibleAtAWarning);
     EXPECT_FALSE(anyProgressDialogVisible());
     EXPECT_TRUE(prompts.exitStatuses.empty());
-    // The earlier results were cleared before the failure; nothing is rolled back.
+    // The earlier results were cleared before the run, and the failed run shows nothing.
     EXPECT_TRUE(window.chartTimeErrVsTimeTotal->series().isEmpty());
     EXPECT_TRUE(window.chartMTIE->series().isEmpty());
+    EXPECT_TRUE(data.outputDataTimeErrorTotalNs.empty());
 }
 
 TEST_F(RunTest, MemoryExhaustionShowsItsBoxThenEndsTheProgram)
