@@ -34,6 +34,6 @@ cat > "$work/case.json" <<JSON
 JSON
 mkdir -p "$work/results"
 cd "$work"
-/usr/bin/time -f "wall %e s, peak memory %M KB" "$build/pelorin-batch" case.json 2>&1 | grep -v XDG_RUNTIME_DIR
+/usr/bin/time -f "wall %e s, user %U s, sys %S s, peak memory %M KB" "$build/pelorin-batch" case.json 2>&1 | grep -v XDG_RUNTIME_DIR
 echo "files: $(ls results | wc -l) ($(ls results/*.csv | wc -l) CSV, $(ls results/*.png | wc -l) PNG)"
 wc -l results/*TimeError.csv | head -1

@@ -186,16 +186,19 @@ void drawSavedFigure(SavedFigure& plot, const std::vector<double>& x, const std:
     addLine(plot, envelope.x, envelope.y);
 }
 
-bool saveFigure(QCustomPlot& plot, const QString& fileName)
+// The formats other than PNG, which QCustomPlot saves itself.
+bool saveFigureAs(QCustomPlot& plot, const QString& fileName, const QString& suffix)
 {
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix == "pdf")
         return plot.savePdf(fileName, kFigureWidthPx, kFigureHeightPx);
     if (suffix == "jpg" || suffix == "jpeg")
         return plot.saveJpg(fileName, kFigureWidthPx, kFigureHeightPx);
-    if (suffix == "bmp")
-        return plot.saveBmp(fileName, kFigureWidthPx, kFigureHeightPx);
-    return plot.savePng(fileName, kFigureWidthPx, kFigureHeightPx);
+    return plot.saveBmp(fileName, kFigureWidthPx, kFigureHeightPx);
+}
+
+bool isPng(const QString& suffix)
+{
+    return suffix != "pdf" && suffix != "jpg" && suffix != "jpeg" && suffix != "bmp";
 }
 
 void closeAndFree(QList<QPointer<QCustomPlot>>& windows)
@@ -215,10 +218,36 @@ void plotAndSaveData(const std::vector<double>& xAray, const std::vector<double>
                      const std::string& plotFilename, int xLogScale, int yLogScale,
                      const std::string& xLabel, const std::string& yLabel, const std::string& titleText)
 {
+    const QString fileName = QString::fromStdString(plotFilename);
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (isPng(suffix)) {
+        saveFigureImage(renderFigure(xAray, yArray, xLogScale, yLogScale, xLabel, yLabel, titleText), plotFilename);
+        return;
+    }
     // Never shown; the figure and its data are freed when this function returns.
     SavedFigure plot;
     drawSavedFigure(plot, xAray, yArray, xLogScale, yLogScale, xLabel, yLabel, titleText);
-    if (!saveFigure(plot, QString::fromStdString(plotFilename)))
+    if (!saveFigureAs(plot, fileName, suffix))
+        throw FileSystemError("cannot write the plot file '" + plotFilename + "'");
+}
+
+QImage renderFigure(const std::vector<double>& xAray, const std::vector<double>& yArray, int xLogScale,
+                    int yLogScale, const std::string& xLabel, const std::string& yLabel,
+                    const std::string& titleText)
+{
+    SavedFigure plot;
+    drawSavedFigure(plot, xAray, yArray, xLogScale, yLogScale, xLabel, yLabel, titleText);
+    QImage image = plot.toPixmap(kFigureWidthPx, kFigureHeightPx, 1.0).toImage();
+    // The resolution QCustomPlot's own PNG export records in the file: 96 dots per inch.
+    const int dotsPerMeter = static_cast<int>(96 / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    return image;
+}
+
+void saveFigureImage(const QImage& image, const std::string& plotFilename)
+{
+    if (image.isNull() || !image.save(QString::fromStdString(plotFilename), "PNG"))
         throw FileSystemError("cannot write the plot file '" + plotFilename + "'");
 }
 

@@ -8,6 +8,8 @@
 // are not finite) are left out of the drawn line; the axis ranges follow AxisRanges.h.
 #include "plot/AxisRanges.h"
 
+#include <QImage>
+
 #include <string>
 #include <vector>
 
@@ -22,6 +24,15 @@ void plotAndSaveData(const std::vector<double>& xAray, const std::vector<double>
                      const std::string& plotFilename, int xLogScale = 0, int yLogScale = 0,
                      const std::string& xLabel = "", const std::string& yLabel = "",
                      const std::string& titleText = "");
+
+// The two halves of saving a PNG figure, for callers that save figures while other
+// work goes on: renderFigure draws the figure plotAndSaveData would save (on the GUI
+// thread, as every widget), saveFigureImage encodes and writes it as PNG and may run
+// on any thread. Throws as plotAndSaveData does.
+QImage renderFigure(const std::vector<double>& xAray, const std::vector<double>& yArray, int xLogScale = 0,
+                    int yLogScale = 0, const std::string& xLabel = "", const std::string& yLabel = "",
+                    const std::string& titleText = "");
+void saveFigureImage(const QImage& image, const std::string& plotFilename);
 
 // Makes a plot window for yArray against xAray and keeps it pending until
 // showAllPendingPlotWindows. Its window caption is plotTitle (so several open windows

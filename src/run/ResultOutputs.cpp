@@ -1,6 +1,7 @@
 #include "run/ResultOutputs.h"
 
 #include "core/CsvFiles.h"
+#include "core/Errors.h"
 #include "core/ParallelTasks.h"
 #include "core/Stability.h"
 
@@ -99,18 +100,22 @@ BackgroundOutputs::BackgroundOutputs(const SimulatedRun& run)
     statisticsReady_ = std::async(std::launch::async, [this, &run] { statistics_ = computeRunStatistics(run); }).share();
     // The files' own copy of the shared future: each thread waits on a copy of its own.
     filesWritten_ = std::async(std::launch::async, [this, &run, ready = statisticsReady_] {
-        writeTimeDomainFiles(run);
-        ready.get();
-        if (!stop_)
-            writeStatisticsFiles(run, statistics_);
+        try {
+            if (!stop_)
+                writeTimeDomainFiles(run);
+            ready.get();
+            if (!stop_)
+                writeStatisticsFiles(run, statistics_);
+        } catch (...) {
+            filesFailed_ = true;
+            throw;
+        }
     });
 }
 
 BackgroundOutputs::~BackgroundOutputs()
 {
-    stop_ = true;
-    if (filesWritten_.valid())
-        filesWritten_.wait();
+    stop();
     if (statisticsReady_.valid())
         statisticsReady_.wait();
 }
@@ -121,16 +126,40 @@ const RunStatistics& BackgroundOutputs::statistics()
     return statistics_;
 }
 
-void BackgroundOutputs::finishFiles()
+void BackgroundOutputs::saveFigure(QImage image, std::string fileName)
+{
+    figures_.save(std::move(image), std::move(fileName));
+}
+
+void BackgroundOutputs::throwIfFailed()
+{
+    if (filesFailed_ || figures_.failed())
+        failWith(nullptr);
+}
+
+void BackgroundOutputs::finish()
 {
     filesWritten_.get();
+    figures_.finish();
+}
+
+void BackgroundOutputs::stop()
+{
+    stop_ = true;
+    figures_.stop();
+    if (filesWritten_.valid())
+        filesWritten_.wait();
 }
 
 void BackgroundOutputs::failWith(std::exception_ptr callerFailure)
 {
-    stop_ = true;
+    stop();
     if (filesWritten_.valid())
         filesWritten_.get(); // rethrows the files' failure, if any
+    if (figures_.failed() || !callerFailure)
+        figures_.finish(); // rethrows the figures' failure
+    if (!callerFailure)
+        throw FileSystemError("the results could not be written");
     std::rethrow_exception(callerFailure);
 }
 

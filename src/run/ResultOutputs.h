@@ -2,6 +2,7 @@
 // The work of a run that needs no window: the statistics of every series and the
 // four result files. It runs on threads of its own while the caller's thread draws
 // the charts and renders the figures, which are widgets and stay on that thread.
+#include "plot/FigureWriter.h"
 #include "run/ResultSeries.h"
 
 #include <atomic>
@@ -19,8 +20,14 @@ void writeTimeDomainFiles(const SimulatedRun& run);
 void writeStatisticsFiles(const SimulatedRun& run, const RunStatistics& statistics);
 
 // Starts the statistics and, beside them, the files (the time-domain files at once,
-// the statistics files when the statistics are ready). The destructor stops the
-// files before the statistics files and waits for both, so nothing outlives the run.
+// the statistics files when the statistics are ready), and saves the figures that
+// the caller renders, each on a thread of its own. The destructor stops what is
+// left and waits, so nothing outlives the run.
+//
+// A failure on either side ends the run with one report: the files' failure first
+// (they come first in the program's order of output, so a folder that cannot be
+// written is reported by the first file's name), then the figures', then the
+// caller's own.
 class BackgroundOutputs {
 public:
     explicit BackgroundOutputs(const SimulatedRun& run);
@@ -30,17 +37,22 @@ public:
 
     // Waits for the statistics; rethrows their failure.
     const RunStatistics& statistics();
-    // Waits for the files; rethrows their failure.
-    void finishFiles();
-    // After a failure of the caller's own work: stops the files, waits, and rethrows
-    // the files' failure if they failed too (they come first in the program's
-    // order of output, so a folder that cannot be written is reported by the first
-    // file's name), the caller's failure otherwise.
+    // Queues a rendered figure to be saved as PNG.
+    void saveFigure(QImage image, std::string fileName);
+    // Ends the run at once when the files or the figures have failed already.
+    void throwIfFailed();
+    // Waits for every file and figure; rethrows a failure.
+    void finish();
+    // After a failure of the caller's own work: stops, waits and rethrows.
     [[noreturn]] void failWith(std::exception_ptr callerFailure);
 
 private:
+    void stop();
+
     RunStatistics statistics_;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> filesFailed_{false};
+    FigureWriter figures_;
     std::shared_future<void> statisticsReady_;
     std::future<void> filesWritten_;
 };

@@ -89,22 +89,29 @@ void simulate(Run& run)
     run.setProgress(10);
 }
 
-void drawTimeDomain(Run& run)
+// A figure is drawn here and saved beside the rest; a run whose files or figures
+// have failed already ends before it draws more.
+void saveFigure(const Run& run, BackgroundOutputs& outputs, const std::vector<double>& x,
+                const std::vector<double>& y, const char* suffix, int scale, const char* yLabel)
+{
+    outputs.throwIfFailed();
+    outputs.saveFigure(renderFigure(x, y, scale, scale, kTimeHeader, yLabel), run.path(suffix));
+}
+
+void drawTimeDomain(Run& run, BackgroundOutputs& outputs)
 {
     const pelorinGUIData& d = run.data;
     const std::vector<double>& time = d.outputDataSimulationTimeVector;
     const std::vector<double>& frequencyTime = run.simulated.frequencyErrorTimeS;
     draw(run.hooks.drawTimeError, time, d.outputDataTimeErrorTotalNs);
-    plotAndSaveData(time, d.outputDataTimeErrorTotalNs, run.path("SummaryTimeError.png"), kLinear, kLinear,
-                    kTimeHeader, kTimeErrorLabel);
+    saveFigure(run, outputs, time, d.outputDataTimeErrorTotalNs, "SummaryTimeError.png", kLinear, kTimeErrorLabel);
     draw(run.hooks.drawFrequencyError, frequencyTime, d.outputDataFrequencyErrorTotalPPB);
-    plotAndSaveData(frequencyTime, d.outputDataFrequencyErrorTotalPPB, run.path("SummaryFreqError.png"), kLinear,
-                    kLinear, kTimeHeader, kFrequencyErrorLabel);
+    saveFigure(run, outputs, frequencyTime, d.outputDataFrequencyErrorTotalPPB, "SummaryFreqError.png", kLinear,
+               kFrequencyErrorLabel);
     for (const Component* component : run.simulated.components) {
-        plotAndSaveData(time, d.*component->timeErrorNs, run.path(component->timeErrorPng), kLinear, kLinear,
-                        kTimeHeader, kTimeErrorLabel);
-        plotAndSaveData(frequencyTime, d.*component->frequencyErrorPPB, run.path(component->frequencyErrorPng),
-                        kLinear, kLinear, kTimeHeader, kFrequencyErrorLabel);
+        saveFigure(run, outputs, time, d.*component->timeErrorNs, component->timeErrorPng, kLinear, kTimeErrorLabel);
+        saveFigure(run, outputs, frequencyTime, d.*component->frequencyErrorPPB, component->frequencyErrorPng,
+                   kLinear, kFrequencyErrorLabel);
     }
     run.setProgress(19);
 }
@@ -122,22 +129,20 @@ void storeStatistics(pelorinGUIData& d, const std::vector<const Component*>& com
     }
 }
 
-void drawStatistics(Run& run, const RunStatistics& s)
+void drawStatistics(Run& run, BackgroundOutputs& outputs, const RunStatistics& s)
 {
     const int summaryStepPercent = 40 - 10 * static_cast<int>(run.simulated.components.size());
     draw(run.hooks.drawMTIE, s.mtieTauS, s.summary.mtieNs);
-    plotAndSaveData(s.mtieTauS, s.summary.mtieNs, run.path("SummaryMTIE.png"), kLog, kLog, kTimeHeader, "MTIE (ns)");
+    saveFigure(run, outputs, s.mtieTauS, s.summary.mtieNs, "SummaryMTIE.png", kLog, "MTIE (ns)");
     run.setProgress(run.progressValue + summaryStepPercent);
     draw(run.hooks.drawTDEV, s.tdevTauS, s.summary.tdevNs);
-    plotAndSaveData(s.tdevTauS, s.summary.tdevNs, run.path("SummaryTDEV.png"), kLog, kLog, kTimeHeader, "TDEV (ns)");
+    saveFigure(run, outputs, s.tdevTauS, s.summary.tdevNs, "SummaryTDEV.png", kLog, "TDEV (ns)");
     run.setProgress(run.progressValue + summaryStepPercent);
 
     for (std::size_t k = 0; k < run.simulated.components.size(); ++k) {
         const Component& component = *run.simulated.components[k];
-        plotAndSaveData(s.mtieTauS, s.components[k].mtieNs, run.path(component.mtiePng), kLog, kLog, kTimeHeader,
-                        "MTIE (ns)");
-        plotAndSaveData(s.tdevTauS, s.components[k].tdevNs, run.path(component.tdevPng), kLog, kLog, kTimeHeader,
-                        "TDEV (ns)");
+        saveFigure(run, outputs, s.mtieTauS, s.components[k].mtieNs, component.mtiePng, kLog, "MTIE (ns)");
+        saveFigure(run, outputs, s.tdevTauS, s.components[k].tdevNs, component.tdevPng, kLog, "TDEV (ns)");
         run.setProgress(run.progressValue + 20);
     }
 }
@@ -148,15 +153,16 @@ void runResultsPipeline(pelorinGUIData& data, double dataSampleRateHz, const Pip
 {
     Run run{SimulatedRun{data, dataSampleRateHz, componentBlocks(data), {}, {}, {}}, data, hooks};
     simulate(run);
-    // From here on the record's time-domain results are only read: the statistics and
-    // the files are made beside the figures, which stay on this thread.
+    // From here on the record's time-domain results are only read: the statistics, the
+    // files and the saving of the figures go on beside the drawing, which stays on
+    // this thread.
     BackgroundOutputs outputs(run.simulated);
     try {
-        drawTimeDomain(run);
+        drawTimeDomain(run, outputs);
         const RunStatistics& statistics = outputs.statistics();
         storeStatistics(data, run.simulated.components, statistics);
-        drawStatistics(run, statistics);
-        outputs.finishFiles();
+        drawStatistics(run, outputs, statistics);
+        outputs.finish();
     } catch (...) {
         outputs.failWith(std::current_exception());
     }

@@ -1,0 +1,74 @@
+#include "plot/FigureWriter.h"
+
+#include "plot/PlotFacility.h"
+
+namespace pelorin {
+
+FigureWriter::FigureWriter() : thread_([this] { saveQueued(); }) {}
+
+FigureWriter::~FigureWriter()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        closing_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+void FigureWriter::save(QImage image, std::string fileName)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.emplace_back(std::move(image), std::move(fileName));
+    }
+    changed_.notify_all();
+}
+
+bool FigureWriter::failed() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return failure_ != nullptr;
+}
+
+void FigureWriter::finish()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return queue_.empty() && !busy_; });
+    if (failure_)
+        std::rethrow_exception(failure_);
+}
+
+void FigureWriter::stop()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    queue_.clear();
+    changed_.wait(lock, [this] { return !busy_; });
+}
+
+void FigureWriter::saveQueued()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return !queue_.empty() || closing_; });
+        if (queue_.empty())
+            return; // closing, nothing left
+        std::pair<QImage, std::string> figure = std::move(queue_.front());
+        queue_.pop_front();
+        busy_ = true;
+        lock.unlock();
+        std::exception_ptr failure;
+        try {
+            saveFigureImage(figure.first, figure.second);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        lock.lock();
+        busy_ = false;
+        if (failure && !failure_)
+            failure_ = failure;
+        changed_.notify_all();
+    }
+}
+
+} // namespace pelorin
