@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # One simulated day end to end through pelorin-batch: 864,001 points at 0.1 s, a
 # hybrid chain of 10 nodes, all three contributors with components, so all four CSV
-# files and all 16 PNG figures are written. Prints wall time and peak memory.
+# files and all 16 PNG figures are written. Prints wall time, CPU time and peak memory.
 #
-#   bench/batch_one_day.sh [BUILD_DIR]      (default: build)
+#   bench/batch_one_day.sh [BUILD_DIR] [DAYS]      (defaults: build, 1)
+#
+# DAYS > 1 runs that many days at the same step and settings (5: 4.32 million points),
+# to see that the cost grows in proportion to the work.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
+days=${2:-1}
+duration=$((86400 * days))
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -24,7 +29,7 @@ cat > "$work/case.json" <<JSON
   "temperature": {
     "fvsTFile": "fvst.csv",
     "profile": {"offset": 25, "amplitude": 10, "start": 25, "direction": "Up",
-                "rampRate": 0.01, "dwellTime": 1800, "duration": 86400, "step": 0.1}
+                "rampRate": 0.01, "dwellTime": 1800, "duration": $duration, "step": 0.1}
   },
   "clockWander": {"gateTime": 0.1, "trendFile": "trend.csv"},
   "dailyDrift": {"ppbPerDay": 5.0},
