@@ -484,4 +484,20 @@ void writeCSVColumns(const std::string& fileName, const std::vector<CsvColumn>& 
     replaceWithTemporary(temporaryName, fileName);
 }
 
+void writeCSVTextRows(const std::string& fileName, const std::vector<std::vector<std::string>>& rows)
+{
+    std::string text;
+    for (const std::vector<std::string>& row : rows) {
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            if (c > 0)
+                text += ',';
+            appendCell(text, row[c]);
+        }
+        text += '\n';
+    }
+    const std::string temporaryName = temporaryNameFor(fileName);
+    writeWholeFile(temporaryName, text, OnWriteFailure::RemovePartialFile);
+    replaceWithTemporary(temporaryName, fileName);
+}
+
 } // namespace pelorin

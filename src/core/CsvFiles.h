@@ -42,4 +42,9 @@ struct CsvColumn {
 // length are left out. FileSystemError when the file cannot be written.
 void writeCSVColumns(const std::string& fileName, const std::vector<CsvColumn>& columns);
 
+// Writes rows of text cells, each quoted only where it holds a comma, a double quote
+// or a line break; lines end with LF. Written under a temporary name and renamed, so
+// the file is complete or untouched. FileSystemError when it cannot be written.
+void writeCSVTextRows(const std::string& fileName, const std::vector<std::vector<std::string>>& rows);
+
 } // namespace pelorin

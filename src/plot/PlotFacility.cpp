@@ -135,11 +135,17 @@ void addTitle(QCustomPlot& plot, const std::string& title)
 
 // Axes, frame, margins and title: everything of a figure but its line.
 void drawFrame(QCustomPlot& plot, const LinePoints& line, bool xLog, bool yLog, const std::string& xLabel,
-               const std::string& yLabel, const std::string& title)
+               const std::string& yLabel, const std::string& title, const std::vector<double>& overlayY = {})
 {
     // The value axis of a log plot snaps to whole decades; the x axis keeps its data range.
     styleAxis(plot.xAxis, xLabel, xLog, rangeFor(line.x(), xLog, false));
-    styleAxis(plot.yAxis, yLabel, yLog, rangeFor(line.y(), yLog, true));
+    if (overlayY.empty()) {
+        styleAxis(plot.yAxis, yLabel, yLog, rangeFor(line.y(), yLog, true));
+    } else {
+        std::vector<double> allY = line.y();
+        allY.insert(allY.end(), overlayY.begin(), overlayY.end());
+        styleAxis(plot.yAxis, yLabel, yLog, rangeFor(allY, yLog, true));
+    }
     if (!yLog) // keep peaks off the frame
         plot.yAxis->scaleRange(1.0 + 2.0 * kLinearMarginFraction);
     // A closed frame: the top and right axes mirror the bottom and left ones, unlabelled.
@@ -168,12 +174,12 @@ constexpr double kPointsPerColumnWorthAnEnvelope = 8.0;
 
 void drawSavedFigure(SavedFigure& plot, const std::vector<double>& x, const std::vector<double>& y,
                      int xLogScale, int yLogScale, const std::string& xLabel, const std::string& yLabel,
-                     const std::string& title)
+                     const std::string& title, const std::vector<double>& overlayY = {})
 {
     requireSameLength(x, y);
     const bool xLog = xLogScale != 0;
     const LinePoints line(x, y, xLog, yLogScale != 0);
-    drawFrame(plot, line, xLog, yLogScale != 0, xLabel, yLabel, title);
+    drawFrame(plot, line, xLog, yLogScale != 0, xLabel, yLabel, title, overlayY);
     if (line.x().empty())
         return;
     const PixelColumns columns = plot.pixelColumnsAt(QSize(kFigureWidthPx, kFigureHeightPx));
@@ -199,6 +205,43 @@ bool saveFigureAs(QCustomPlot& plot, const QString& fileName, const QString& suf
 bool isPng(const QString& suffix)
 {
     return suffix != "pdf" && suffix != "jpg" && suffix != "jpeg" && suffix != "bmp";
+}
+
+QImage renderedImage(QCustomPlot& plot)
+{
+    QImage image = plot.toPixmap(kFigureWidthPx, kFigureHeightPx, 1.0).toImage();
+    // The resolution QCustomPlot's own PNG export records in the file: 96 dots per inch.
+    const int dotsPerMeter = static_cast<int>(96 / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    return image;
+}
+
+// Colours that stay apart from the data's blue and from each other on white.
+const QColor kOverlayColours[] = {QColor(200, 30, 30), QColor(0, 140, 60), QColor(230, 120, 0),
+                                  QColor(130, 50, 170), QColor(0, 150, 160), QColor(150, 90, 40),
+                                  QColor(210, 60, 150), QColor(90, 90, 90)};
+
+void addOverlays(QCustomPlot& plot, const std::vector<FigureOverlay>& overlays, const std::string& dataLegend,
+                 bool xLog, bool yLog)
+{
+    if (plot.graphCount() > 0)
+        plot.graph(0)->setName(QString::fromStdString(dataLegend));
+    std::size_t colour = 0;
+    for (const FigureOverlay& overlay : overlays) {
+        const PointArrays points = drawablePoints(overlay.x, overlay.y, xLog, yLog);
+        QCPGraph* graph = plot.addGraph();
+        QPen pen(kOverlayColours[colour++ % (sizeof kOverlayColours / sizeof kOverlayColours[0])], 1.6);
+        pen.setStyle(overlay.dashed ? Qt::DashLine : Qt::SolidLine);
+        graph->setPen(pen);
+        graph->setName(QString::fromStdString(overlay.legend));
+        graph->setData(QVector<double>(points.x.begin(), points.x.end()),
+                       QVector<double>(points.y.begin(), points.y.end()), true);
+    }
+    plot.legend->setVisible(true);
+    plot.legend->setFont(fontOfSize(9));
+    plot.legend->setBrush(QColor(255, 255, 255, 225));
+    plot.axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignBottom | Qt::AlignRight);
 }
 
 void closeAndFree(QList<QPointer<QCustomPlot>>& windows)
@@ -237,12 +280,22 @@ QImage renderFigure(const std::vector<double>& xAray, const std::vector<double>&
 {
     SavedFigure plot;
     drawSavedFigure(plot, xAray, yArray, xLogScale, yLogScale, xLabel, yLabel, titleText);
-    QImage image = plot.toPixmap(kFigureWidthPx, kFigureHeightPx, 1.0).toImage();
-    // The resolution QCustomPlot's own PNG export records in the file: 96 dots per inch.
-    const int dotsPerMeter = static_cast<int>(96 / 0.0254);
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
-    return image;
+    return renderedImage(plot);
+}
+
+QImage renderFigureWithOverlays(const std::vector<double>& xAray, const std::vector<double>& yArray, int xLogScale,
+                                int yLogScale, const std::string& xLabel, const std::string& yLabel,
+                                const std::string& dataLegend, const std::vector<FigureOverlay>& overlays)
+{
+    if (overlays.empty())
+        return renderFigure(xAray, yArray, xLogScale, yLogScale, xLabel, yLabel);
+    std::vector<double> overlayY;
+    for (const FigureOverlay& overlay : overlays)
+        overlayY.insert(overlayY.end(), overlay.y.begin(), overlay.y.end());
+    SavedFigure plot;
+    drawSavedFigure(plot, xAray, yArray, xLogScale, yLogScale, xLabel, yLabel, "", overlayY);
+    addOverlays(plot, overlays, dataLegend, xLogScale != 0, yLogScale != 0);
+    return renderedImage(plot);
 }
 
 void saveFigureImage(const QImage& image, const std::string& plotFilename)

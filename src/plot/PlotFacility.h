@@ -34,6 +34,22 @@ QImage renderFigure(const std::vector<double>& xAray, const std::vector<double>&
                     const std::string& titleText = "");
 void saveFigureImage(const QImage& image, const std::string& plotFilename);
 
+// A line drawn over a figure's data, named in its legend: a limit (dashed) or a
+// curve that goes with the data (solid).
+struct FigureOverlay {
+    std::vector<double> x;
+    std::vector<double> y;
+    std::string legend;
+    bool dashed = true;
+};
+
+// renderFigure with lines over the data: the value axis covers the data and the
+// overlays, and a legend names the data line (dataLegend) and each overlay. With no
+// overlays the figure is renderFigure's, without a legend.
+QImage renderFigureWithOverlays(const std::vector<double>& xAray, const std::vector<double>& yArray, int xLogScale,
+                                int yLogScale, const std::string& xLabel, const std::string& yLabel,
+                                const std::string& dataLegend, const std::vector<FigureOverlay>& overlays);
+
 // Makes a plot window for yArray against xAray and keeps it pending until
 // showAllPendingPlotWindows. Its window caption is plotTitle (so several open windows
 // can be told apart). Throws ValueError when x and y differ in length.

@@ -95,9 +95,16 @@ void writeStatisticsFiles(const SimulatedRun& run, const RunStatistics& statisti
     writeCSVColumns(run.path("TDEV.csv"), tdev);
 }
 
-BackgroundOutputs::BackgroundOutputs(const SimulatedRun& run)
+BackgroundOutputs::BackgroundOutputs(const SimulatedRun& run, const MaskSelection& masks)
 {
-    statisticsReady_ = std::async(std::launch::async, [this, &run] { statistics_ = computeRunStatistics(run); }).share();
+    statisticsReady_ = std::async(std::launch::async, [this, &run, &masks] {
+                           statistics_ = computeRunStatistics(run);
+                           if (!masks.empty())
+                               compliance_ = judgeRun({run.data.outputDataTimeErrorTotalNs, run.sampleRateHz,
+                                                       statistics_.mtieTauS, statistics_.summary.mtieNs,
+                                                       statistics_.tdevTauS, statistics_.summary.tdevNs},
+                                                      masks);
+                       }).share();
     // The files' own copy of the shared future: each thread waits on a copy of its own.
     filesWritten_ = std::async(std::launch::async, [this, &run, ready = statisticsReady_] {
         try {
@@ -106,6 +113,8 @@ BackgroundOutputs::BackgroundOutputs(const SimulatedRun& run)
             ready.get();
             if (!stop_)
                 writeStatisticsFiles(run, statistics_);
+            if (!stop_ && !compliance_.empty())
+                writeComplianceFile(run.path("Compliance.csv"), compliance_);
         } catch (...) {
             filesFailed_ = true;
             throw;

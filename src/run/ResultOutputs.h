@@ -3,6 +3,7 @@
 // four result files. It runs on threads of its own while the caller's thread draws
 // the charts and renders the figures, which are widgets and stay on that thread.
 #include "plot/FigureWriter.h"
+#include "run/Compliance.h"
 #include "run/ResultSeries.h"
 
 #include <atomic>
@@ -30,13 +31,17 @@ void writeStatisticsFiles(const SimulatedRun& run, const RunStatistics& statisti
 // caller's own.
 class BackgroundOutputs {
 public:
-    explicit BackgroundOutputs(const SimulatedRun& run);
+    // With masks selected, the statistics are followed by the run's verdicts and the
+    // files by "Compliance.csv".
+    BackgroundOutputs(const SimulatedRun& run, const MaskSelection& masks);
     ~BackgroundOutputs();
     BackgroundOutputs(const BackgroundOutputs&) = delete;
     BackgroundOutputs& operator=(const BackgroundOutputs&) = delete;
 
     // Waits for the statistics; rethrows their failure.
     const RunStatistics& statistics();
+    // The verdicts, once the statistics are ready (empty without masks).
+    const ComplianceReport& compliance() const { return compliance_; }
     // Queues a rendered figure to be saved as PNG.
     void saveFigure(QImage image, std::string fileName);
     // Ends the run at once when the files or the figures have failed already.
@@ -50,6 +55,7 @@ private:
     void stop();
 
     RunStatistics statistics_;
+    ComplianceReport compliance_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> filesFailed_{false};
     FigureWriter figures_;

@@ -129,14 +129,45 @@ void storeStatistics(pelorinGUIData& d, const std::vector<const Component*>& com
     }
 }
 
-void drawStatistics(Run& run, BackgroundOutputs& outputs, const RunStatistics& s)
+// The limits of one statistic over its figure, and the dTE_L curve they are measured on.
+std::vector<FigureOverlay> complianceOverlays(const MaskSelection& masks, const ComplianceReport& report,
+                                              MaskMetric metric, const std::vector<double>& tauS)
+{
+    std::vector<FigureOverlay> overlays;
+    if (report.empty() || tauS.empty())
+        return overlays;
+    const std::vector<double>& dte = metric == MaskMetric::MTIE ? report.dteMtieNs : report.dteTdevNs;
+    if (!dte.empty())
+        overlays.push_back({tauS, dte, dteCurveLegend(metric), false});
+    for (MaskLine& line : maskLines(masks, report, metric, tauS.front(), tauS.back()))
+        overlays.push_back({std::move(line.tauS), std::move(line.limitNs), std::move(line.legend), true});
+    return overlays;
+}
+
+void saveSummaryStatisticFigure(const Run& run, BackgroundOutputs& outputs, const std::vector<double>& tauS,
+                                const std::vector<double>& valuesNs, MaskMetric metric, const MaskSelection& masks)
+{
+    const bool mtie = metric == MaskMetric::MTIE;
+    const std::vector<FigureOverlay> overlays = complianceOverlays(masks, outputs.compliance(), metric, tauS);
+    if (overlays.empty()) {
+        saveFigure(run, outputs, tauS, valuesNs, mtie ? "SummaryMTIE.png" : "SummaryTDEV.png", kLog,
+                   mtie ? "MTIE (ns)" : "TDEV (ns)");
+        return;
+    }
+    outputs.throwIfFailed();
+    outputs.saveFigure(renderFigureWithOverlays(tauS, valuesNs, kLog, kLog, kTimeHeader, mtie ? "MTIE (ns)" : "TDEV (ns)",
+                                                mtie ? "Summary MTIE" : "Summary TDEV", overlays),
+                       run.path(mtie ? "SummaryMTIE.png" : "SummaryTDEV.png"));
+}
+
+void drawStatistics(Run& run, BackgroundOutputs& outputs, const RunStatistics& s, const MaskSelection& masks)
 {
     const int summaryStepPercent = 40 - 10 * static_cast<int>(run.simulated.components.size());
     draw(run.hooks.drawMTIE, s.mtieTauS, s.summary.mtieNs);
-    saveFigure(run, outputs, s.mtieTauS, s.summary.mtieNs, "SummaryMTIE.png", kLog, "MTIE (ns)");
+    saveSummaryStatisticFigure(run, outputs, s.mtieTauS, s.summary.mtieNs, MaskMetric::MTIE, masks);
     run.setProgress(run.progressValue + summaryStepPercent);
     draw(run.hooks.drawTDEV, s.tdevTauS, s.summary.tdevNs);
-    saveFigure(run, outputs, s.tdevTauS, s.summary.tdevNs, "SummaryTDEV.png", kLog, "TDEV (ns)");
+    saveSummaryStatisticFigure(run, outputs, s.tdevTauS, s.summary.tdevNs, MaskMetric::TDEV, masks);
     run.setProgress(run.progressValue + summaryStepPercent);
 
     for (std::size_t k = 0; k < run.simulated.components.size(); ++k) {
@@ -149,24 +180,26 @@ void drawStatistics(Run& run, BackgroundOutputs& outputs, const RunStatistics& s
 
 } // namespace
 
-void runResultsPipeline(pelorinGUIData& data, double dataSampleRateHz, const PipelineHooks& hooks)
+ComplianceReport runResultsPipeline(pelorinGUIData& data, double dataSampleRateHz, const PipelineHooks& hooks,
+                                    const MaskSelection& masks)
 {
     Run run{SimulatedRun{data, dataSampleRateHz, componentBlocks(data), {}, {}, {}}, data, hooks};
     simulate(run);
     // From here on the record's time-domain results are only read: the statistics, the
     // files and the saving of the figures go on beside the drawing, which stays on
     // this thread.
-    BackgroundOutputs outputs(run.simulated);
+    BackgroundOutputs outputs(run.simulated, masks);
     try {
         drawTimeDomain(run, outputs);
         const RunStatistics& statistics = outputs.statistics();
         storeStatistics(data, run.simulated.components, statistics);
-        drawStatistics(run, outputs, statistics);
+        drawStatistics(run, outputs, statistics, masks);
         outputs.finish();
     } catch (...) {
         outputs.failWith(std::current_exception());
     }
     run.setProgress(100);
+    return outputs.compliance();
 }
 
 } // namespace pelorin

@@ -4,6 +4,7 @@
 // main window's Run button and by the batch runner, which add the drawing on the
 // window's charts and the progress display through the hooks.
 #include "core/PelorinGUIData.h"
+#include "run/Compliance.h"
 
 #include <functional>
 #include <vector>
@@ -40,6 +41,12 @@ struct PipelineHooks {
 // ValueError (a filter cut-off out of range, too few points for a statistic, or
 // values that are not finite, the last before any file is written), FileSystemError
 // (a result file that cannot be written), std::bad_alloc. Empty hooks are skipped.
-void runResultsPipeline(pelorinGUIData& data, double dataSampleRateHz, const PipelineHooks& hooks = {});
+//
+// With masks selected, the run is also judged against them: "Compliance.csv" is
+// written beside the other files, and "SummaryMTIE.png" and "SummaryTDEV.png" draw
+// the limits (and the dTE_L curve where a filtered limit needs it) with a legend of
+// their verdicts. The verdicts are returned (empty without masks).
+ComplianceReport runResultsPipeline(pelorinGUIData& data, double dataSampleRateHz, const PipelineHooks& hooks = {},
+                                    const MaskSelection& masks = {});
 
 } // namespace pelorin

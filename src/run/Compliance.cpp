@@ -1,0 +1,228 @@
+#include "run/Compliance.h"
+
+#include "core/CsvFiles.h"
+#include "core/NumberText.h"
+#include "core/PelorinGUIData.h"
+#include "core/Stability.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pelorin {
+
+namespace {
+
+constexpr double kNsPerS = 1e9;
+constexpr int kMaskLinePoints = 200;
+
+bool needs(const std::vector<MaskFamily>& families, MaskMetric metric)
+{
+    for (const MaskFamily& family : families)
+        for (const MaskLimit& limit : family.limits)
+            if (limit.filter == MeasurementFilter::LowPass0p1Hz && limit.metric == metric)
+                return true;
+    return false;
+}
+
+// A statistic of the low-passed series at the intervals the run's own one used.
+std::vector<double> statisticAtTheRunsIntervals(const std::vector<double>& timeErrorNs, double sampleRateHz,
+                                                const std::vector<double>& tauS, MaskMetric metric)
+{
+    std::vector<std::size_t> counts(tauS.size());
+    for (std::size_t i = 0; i < tauS.size(); ++i)
+        counts[i] = static_cast<std::size_t>(std::llround(tauS[i] * sampleRateHz));
+    std::vector<double> phaseS(timeErrorNs.size());
+    std::transform(timeErrorNs.begin(), timeErrorNs.end(), phaseS.begin(), [](double ns) { return ns / kNsPerS; });
+    StabilityResult r = metric == MaskMetric::MTIE ? computeMTIEAtCounts(phaseS, sampleRateHz, counts)
+                                                    : computeTDEVAtCounts(phaseS, sampleRateHz, counts);
+    for (double& v : r.values)
+        v *= kNsPerS;
+    return std::move(r.values);
+}
+
+LimitVerdict judgeLimit(const MaskLimit& limit, const JudgedSeries& run, const ComplianceReport& report,
+                        const std::vector<double>& lowPassedNs)
+{
+    const bool filtered = limit.filter == MeasurementFilter::LowPass0p1Hz;
+    LimitVerdict v;
+    switch (limit.metric) {
+    case MaskMetric::MaxAbsTimeError:
+        v = judgeMaxAbs(limit, filtered ? lowPassedNs : run.timeErrorNs);
+        break;
+    case MaskMetric::MTIE:
+        v = judgeCurve(limit, run.mtieTauS, filtered ? report.dteMtieNs : run.mtieNs);
+        break;
+    case MaskMetric::TDEV:
+        v = judgeCurve(limit, run.tdevTauS, filtered ? report.dteTdevNs : run.tdevNs);
+        break;
+    }
+    v.unfiltered = filtered && report.unfiltered;
+    return v;
+}
+
+bool anyFiltered(const std::vector<MaskFamily>& families)
+{
+    for (const MaskFamily& family : families)
+        for (const MaskLimit& limit : family.limits)
+            if (limit.filter == MeasurementFilter::LowPass0p1Hz)
+                return true;
+    return false;
+}
+
+const LimitVerdict* verdictOf(const ComplianceReport& report, const std::string& family, const std::string& limit)
+{
+    for (const FamilyVerdict& f : report.families)
+        if (f.name == family)
+            for (const LimitVerdict& v : f.limits)
+                if (v.limit == limit)
+                    return &v;
+    return nullptr;
+}
+
+std::string optionalNumber(const std::optional<double>& value)
+{
+    return value ? numberToText(*value) : std::string();
+}
+
+// The header and one row per limit, as the file and the printed table show them.
+std::vector<std::vector<std::string>> complianceRows(const ComplianceReport& report)
+{
+    std::vector<std::vector<std::string>> rows = {{"Mask", "Limit", "Verdict", "Worst margin (ns)", "At tau (s)",
+                                                   "First failing tau (s)", "Checked up to tau (s)"}};
+    for (const FamilyVerdict& family : report.families)
+        for (const LimitVerdict& v : family.limits)
+            rows.push_back({v.mask, v.limit, std::string(verdictWord(v.verdict)) + (v.unfiltered ? " (unfiltered)" : ""),
+                            optionalNumber(v.worstMarginNs), optionalNumber(v.worstAtTauS),
+                            optionalNumber(v.firstFailingTauS), optionalNumber(v.checkedUpToTauS)});
+    return rows;
+}
+
+// Log-spaced taus over [lower, upper] with every segment end inside, so steps in a
+// mask are drawn where they are.
+std::vector<double> tausToDraw(const MaskLimit& limit, double lower, double upper)
+{
+    std::vector<double> taus;
+    for (int k = 0; k <= kMaskLinePoints; ++k)
+        taus.push_back(lower * std::pow(upper / lower, static_cast<double>(k) / kMaskLinePoints));
+    for (const MaskSegment& s : limit.segments)
+        for (double end : {s.lowerTauS, s.upperTauS})
+            if (end > lower && end < upper)
+                taus.push_back(end);
+    for (std::size_t r = 0; r < limit.table.rows; ++r)
+        if (limit.table(r, 0) > lower && limit.table(r, 0) < upper)
+            taus.push_back(limit.table(r, 0));
+    std::sort(taus.begin(), taus.end());
+    return taus;
+}
+
+} // namespace
+
+std::vector<MaskFamily> MaskSelection::families() const
+{
+    std::vector<MaskFamily> selected;
+    for (const MaskFamily& family : maskCatalogue())
+        if (std::find(familyNames.begin(), familyNames.end(), family.name) != familyNames.end())
+            selected.push_back(family);
+    selected.insert(selected.end(), customMasks.begin(), customMasks.end());
+    return selected;
+}
+
+std::string ComplianceReport::statusText() const
+{
+    std::string text = std::string("Compliance: ") + verdictWord(overall);
+    for (const FamilyVerdict& family : families)
+        if (family.verdict == overall && overall != Verdict::Pass)
+            return text + " (" + family.name + ")";
+    return text;
+}
+
+ComplianceReport judgeRun(const JudgedSeries& run, const MaskSelection& selection)
+{
+    ComplianceReport report;
+    const std::vector<MaskFamily> families = selection.families();
+    std::vector<double> lowPassedNs;
+    if (anyFiltered(families)) {
+        bool filtered = false;
+        lowPassedNs = lowFrequencyTimeError(run.timeErrorNs, run.sampleRateHz, filtered);
+        report.unfiltered = !filtered;
+        if (needs(families, MaskMetric::MTIE))
+            report.dteMtieNs = statisticAtTheRunsIntervals(lowPassedNs, run.sampleRateHz, run.mtieTauS, MaskMetric::MTIE);
+        if (needs(families, MaskMetric::TDEV))
+            report.dteTdevNs = statisticAtTheRunsIntervals(lowPassedNs, run.sampleRateHz, run.tdevTauS, MaskMetric::TDEV);
+    }
+    for (const MaskFamily& family : families) {
+        FamilyVerdict judged{family.name, Verdict::Pass, {}};
+        for (const MaskLimit& limit : family.limits) {
+            LimitVerdict v = judgeLimit(limit, run, report, lowPassedNs);
+            v.mask = family.name;
+            judged.verdict = worseOf(judged.verdict, v.verdict);
+            judged.limits.push_back(std::move(v));
+        }
+        report.overall = worseOf(report.overall, judged.verdict);
+        report.families.push_back(std::move(judged));
+    }
+    return report;
+}
+
+ComplianceReport judgeRecord(const pelorinGUIData& d, double sampleRateHz, const MaskSelection& selection)
+{
+    return judgeRun({d.outputDataTimeErrorTotalNs, sampleRateHz, d.outputDataMTIETauArrS, d.outputDataMTIETotalNs,
+                     d.outputDataTDEVTauArrS, d.outputDataTDEVTotalNs},
+                    selection);
+}
+
+void writeComplianceFile(const std::string& fileName, const ComplianceReport& report)
+{
+    writeCSVTextRows(fileName, complianceRows(report));
+}
+
+std::vector<MaskLine> maskLines(const MaskSelection& selection, const ComplianceReport& report, MaskMetric metric,
+                                double firstTauS, double lastTauS)
+{
+    std::vector<MaskLine> lines;
+    if (!(firstTauS > 0) || !(lastTauS > firstTauS))
+        return lines;
+    for (const MaskFamily& family : selection.families())
+        for (const MaskLimit& limit : family.limits) {
+            if (limit.metric != metric)
+                continue;
+            const double lower = std::max(limit.lowestTauS(), firstTauS);
+            const double upper = std::min(limit.highestTauS(), lastTauS);
+            if (!(upper > lower))
+                continue;
+            MaskLine line;
+            const LimitVerdict* v = verdictOf(report, family.name, limit.name());
+            line.legend = family.name + " " + limit.name() + ": " + (v ? v->summary() : std::string("-"));
+            for (double tau : tausToDraw(limit, lower, upper))
+                if (const std::optional<double> value = limit.at(tau)) {
+                    line.tauS.push_back(tau);
+                    line.limitNs.push_back(*value);
+                }
+            lines.push_back(std::move(line));
+        }
+    return lines;
+}
+
+std::string dteCurveLegend(MaskMetric metric)
+{
+    return metric == MaskMetric::MTIE ? "dTE_L MTIE (0.1 Hz low-pass)" : "dTE_L TDEV (0.1 Hz low-pass)";
+}
+
+std::string verdictTable(const ComplianceReport& report)
+{
+    const std::vector<std::vector<std::string>> rows = complianceRows(report);
+    std::vector<std::size_t> widths(rows[0].size(), 0);
+    for (const auto& row : rows)
+        for (std::size_t c = 0; c < row.size(); ++c)
+            widths[c] = std::max(widths[c], row[c].size());
+    std::string table;
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t c = 0; c < row.size(); ++c)
+            line += row[c] + std::string(c + 1 < row.size() ? widths[c] - row[c].size() + 2 : 0, ' ');
+        table += line + "\n";
+    }
+    return table + report.statusText() + "\n";
+}
+
+} // namespace pelorin

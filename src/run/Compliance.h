@@ -1,0 +1,77 @@
+#pragma once
+// A run judged against the masks a user has selected: the verdict of every limit,
+// the dTE_L statistics that filtered limits are measured on, the compliance file,
+// and the mask lines the charts and figures draw.
+#include "core/ComplianceVerdict.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace pelorin {
+
+struct pelorinGUIData;
+
+// Built-in families by name (catalogue order is kept) and a user's own masks.
+struct MaskSelection {
+    std::vector<std::string> familyNames;
+    std::vector<MaskFamily> customMasks;
+
+    bool empty() const { return familyNames.empty() && customMasks.empty(); }
+    // The selected families: built-ins in catalogue order, then the custom masks.
+    // A name that is not in the catalogue is left out.
+    std::vector<MaskFamily> families() const;
+};
+
+// What a run's verdicts are made from: its total time error and summary statistics.
+struct JudgedSeries {
+    const std::vector<double>& timeErrorNs;
+    double sampleRateHz;
+    const std::vector<double>& mtieTauS;
+    const std::vector<double>& mtieNs;
+    const std::vector<double>& tdevTauS;
+    const std::vector<double>& tdevNs;
+};
+
+struct ComplianceReport {
+    std::vector<FamilyVerdict> families;
+    Verdict overall = Verdict::Pass;
+    // MTIE and TDEV of the 0.1 Hz low-passed time error at the run's own intervals,
+    // made only when a selected limit needs them.
+    std::vector<double> dteMtieNs;
+    std::vector<double> dteTdevNs;
+    bool unfiltered = false; // 0.1 Hz not below the Nyquist frequency
+
+    bool empty() const { return families.empty(); }
+    // "Compliance: PASS" or, naming the first family that fails, "Compliance: FAIL (G.8273.2 Class C)".
+    std::string statusText() const;
+};
+
+ComplianceReport judgeRun(const JudgedSeries& run, const MaskSelection& selection);
+// The same from a finished record (the window, after the selection changes).
+ComplianceReport judgeRecord(const pelorinGUIData& data, double sampleRateHz, const MaskSelection& selection);
+
+// "<save base>Compliance.csv": one row per limit under the header
+// Mask,Limit,Verdict,Worst margin (ns),At tau (s),First failing tau (s),Checked up to tau (s).
+void writeComplianceFile(const std::string& fileName, const ComplianceReport& report);
+
+// One limit drawn over its tau range on an MTIE or TDEV chart.
+struct MaskLine {
+    std::string legend; // "G.8273.2 Class C dTE_L MTIE: FAIL at 200 s"
+    std::vector<double> tauS;
+    std::vector<double> limitNs;
+};
+
+// The lines of the selected limits of one statistic, clipped to the chart's tau range
+// [firstTauS, lastTauS]; formulas are drawn with enough points to look smooth on a
+// log-log chart.
+std::vector<MaskLine> maskLines(const MaskSelection& selection, const ComplianceReport& report, MaskMetric metric,
+                                double firstTauS, double lastTauS);
+
+// The dTE_L curve of a statistic, when the report has one: its legend and values.
+std::string dteCurveLegend(MaskMetric metric);
+
+// The verdict table printed by pelorin-batch: one line per limit.
+std::string verdictTable(const ComplianceReport& report);
+
+} // namespace pelorin
