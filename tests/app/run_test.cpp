@@ -3,6 +3,7 @@
 // and component buttons, and the failure paths with their boxes.
 #include "support/AllocationLimit.h"
 #include "app/PelorinGUI.h"
+#include "support/EnvelopeChecks.h"
 #include "support/RecordingPrompts.h"
 #include "support/RunScenario.h"
 #include "core/CsvFiles.h"
@@ -261,13 +262,19 @@ TEST_F(RunTest, ADefinedProfileIsMadeAgainAtTheGateTimeDrawnAndSaved)
 
 // ---- A complete run ---------------------------------------------------------------
 
+// A result chart and what it draws: the envelope of its series (time error and
+// frequency error) or every point (MTIE and TDEV, on logarithmic axes).
 struct ResultChart {
     QChart* chart;
     const char* title;
     const char* xLabel;
     const char* yLabel;
-    int points;
+    const std::vector<double>& x;
+    const std::vector<double>& y;
+    bool envelope;
 };
+
+std::vector<double> withoutFirst(const std::vector<double>& v) { return {v.begin() + 1, v.end()}; }
 
 TEST_F(RunTest, ACompleteRunWritesItsFilesDrawsTheFourChartsAndSetsTheButtons)
 {
@@ -289,17 +296,28 @@ TEST_F(RunTest, ACompleteRunWritesItsFilesDrawsTheFourChartsAndSetsTheButtons)
     EXPECT_FALSE(QFile::exists(resultFile("TimeErrorDueToDrift.png")));
     EXPECT_FALSE(QFile::exists(work.filePath("lastTProfileDefined.csv")));
 
+    ASSERT_EQ(data.outputDataFrequencyErrorTotalPPB.size(), 35999u);
+    ASSERT_EQ(data.outputDataMTIETotalNs.size(), 14u);
+    ASSERT_EQ(data.outputDataTDEVTotalNs.size(), 13u);
+    const std::vector<double> frequencyErrorTimes = withoutFirst(data.outputDataSimulationTimeVector);
     const ResultChart charts[] = {
-        {window.chartTimeErrVsTimeTotal, "Time Error", "Time (s)", "Time Error (ns)", 36000},
-        {window.chartFreqError, "Frequency Error", "Time (s)", "Frequency Error (ppb)", 35999},
-        {window.chartMTIE, "MTIE", "Time (s)", "MTIE (ns)", 14},
-        {window.chartTDEV, "TDEV", "Time (s)", "TDEV (ns)", 13},
+        {window.chartTimeErrVsTimeTotal, "Time Error", "Time (s)", "Time Error (ns)",
+         data.outputDataSimulationTimeVector, data.outputDataTimeErrorTotalNs, true},
+        {window.chartFreqError, "Frequency Error", "Time (s)", "Frequency Error (ppb)", frequencyErrorTimes,
+         data.outputDataFrequencyErrorTotalPPB, true},
+        {window.chartMTIE, "MTIE", "Time (s)", "MTIE (ns)", data.outputDataMTIETauArrS, data.outputDataMTIETotalNs,
+         false},
+        {window.chartTDEV, "TDEV", "Time (s)", "TDEV (ns)", data.outputDataTDEVTauArrS, data.outputDataTDEVTotalNs,
+         false},
     };
     for (const ResultChart& c : charts) {
         SCOPED_TRACE(c.title);
         EXPECT_EQ(c.chart->title(), c.title);
         ASSERT_EQ(c.chart->series().size(), 1);
-        EXPECT_EQ(qobject_cast<QLineSeries*>(c.chart->series().first())->count(), c.points);
+        if (c.envelope)
+            expectEnvelopeOf(c.chart, c.x, c.y);
+        else
+            EXPECT_EQ(drawnSeries(c.chart)->pointsVector(), series_to_polyline(c.x, c.y));
         ASSERT_EQ(c.chart->axes().size(), 2);
         EXPECT_EQ(c.chart->axes(Qt::Horizontal).first()->titleText(), c.xLabel);
         EXPECT_EQ(c.chart->axes(Qt::Vertical).first()->titleText(), c.yLabel);
