@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QFile>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -454,8 +455,11 @@ TEST_F(RunTest, ARefusedRunKeepsTheEarlierResultsAndButtonState)
 // Not a check but a measurement and a picture: with PELORIN_ONE_DAY_SCREENSHOT=<png>
 // set, one day at 0.1 s (864,000 points) runs through a hybrid chain of ten clocks
 // with every contributor and its components, from the real window sized as the
-// program sizes it; the run's time is printed and the window saved to <png>.
-// Run it on a display, e.g. under xvfb-run, without QT_QPA_PLATFORM=offscreen.
+// program sizes it; the run's time, and the time until its charts are painted, is
+// printed and the window saved to <png>. Run it on a display and name the platform
+// (the test entry picks the offscreen one when none is named), e.g. with
+// QT_QPA_PLATFORM=xcb PELORIN_ONE_DAY_SCREENSHOT=day.png set:
+//   xvfb-run -a -s "-screen 0 1600x1000x24" build/tests/app_run_test --gtest_filter='OneDayRun.*'
 TEST(OneDayRun, RunsFromTheWindowAndSavesAScreenshot)
 {
     const QString screenshot = qEnvironmentVariable("PELORIN_ONE_DAY_SCREENSHOT");
@@ -505,7 +509,9 @@ TEST(OneDayRun, RunsFromTheWindowAndSavesAScreenshot)
     timer.start();
     window.PushbuttonRunCallback();
     const qint64 runMs = timer.elapsed();
-    QApplication::processEvents(); // paint the charts before the picture
+    // Painting the window into the picture paints every chart at once; left to the
+    // event loop, the charts' scenes would paint a few rounds of events later.
+    const QPixmap picture = window.grab();
     const qint64 drawnMs = timer.elapsed();
 
     for (const RecordedWarning& w : prompts.warnings)
@@ -515,7 +521,7 @@ TEST(OneDayRun, RunsFromTheWindowAndSavesAScreenshot)
     std::printf("one day, hybrid chain of 10, three contributors with components: run %lld ms, "
                 "charts painted %lld ms\n",
                 static_cast<long long>(runMs), static_cast<long long>(drawnMs));
-    EXPECT_TRUE(window.grab().save(screenshot, "PNG"));
+    EXPECT_TRUE(picture.save(screenshot, "PNG"));
     QDir::setCurrent(previousDir);
 }
 
