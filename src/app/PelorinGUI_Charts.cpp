@@ -1,6 +1,7 @@
 // Drawing on the window's charts, the plot windows and the progress dialog.
 #include "app/PelorinGUI.h"
 
+#include "app/ChartEnvelope.h"
 #include "plot/AxisRanges.h"
 #include "plot/PlotFacility.h"
 
@@ -12,7 +13,7 @@
 #include <QtCharts/QLogValueAxis>
 #include <QtCharts/QValueAxis>
 
-#include <cstring>
+#include <utility>
 
 using namespace QtCharts;
 
@@ -43,16 +44,17 @@ PointArrays drawable(const std::vector<double>& x, const std::vector<double>& y,
     return drawablePoints(x, y, logScale, logScale);
 }
 
-// A new line series with the given pen colour, every point handed over in one block.
-QLineSeries* makeSeries(const PointArrays& points, const QColor& traceColor)
+// A new, empty line series with the given pen colour. Drawn without OpenGL: Mesa's
+// software renderer (virtual machines, remote desktops, Xvfb) leaves OpenGL lines
+// dotted or out, and the envelope keeps the series short enough to paint plainly.
+QLineSeries* makeSeries(const QColor& traceColor)
 {
     auto* series = new QLineSeries();
     QPen pen = series->pen();
     pen.setColor(traceColor);
     pen.setWidth(plotLineWidth);
     series->setPen(pen);
-    series->setUseOpenGL(true);
-    series->replace(series_to_polyline(points.x, points.y));
+    series->setUseOpenGL(false);
     return series;
 }
 
@@ -104,15 +106,18 @@ void PelorinGUI::plotDataOnGUI(QChart* chart, const std::vector<double>& xData,
     auto progress = StartProgressBar("Plotting Progress", "Plotting...");
     progress->setValue(10);
 
-    const PointArrays points = drawable(xData, yData, false);
-    QLineSeries* series = makeSeries(points, traceColor);
+    PointArrays points = drawable(xData, yData, false);
+    auto* xAxis = makeAxis<QValueAxis>(xLabel, xLabelFormat, linearAxisRange(points.x));
+    auto* yAxis = makeAxis<QValueAxis>(yLabel, yLabelFormat, linearAxisRange(points.y));
+    QLineSeries* series = makeSeries(traceColor);
+    // The caller's arrays may be temporaries: the envelope keeps the copy it draws from.
+    ChartEnvelope::draw(chart, series, xAxis, std::move(points));
     progress->setValue(60);
 
     removeSeriesThenAxes(chart);
     chart->addSeries(series);
     chart->setTitle(plotTitle);
-    attachAxes(chart, series, makeAxis<QValueAxis>(xLabel, xLabelFormat, linearAxisRange(points.x)),
-               makeAxis<QValueAxis>(yLabel, yLabelFormat, linearAxisRange(points.y)));
+    attachAxes(chart, series, xAxis, yAxis);
     progress->setValue(100);
 }
 
@@ -122,8 +127,11 @@ void PelorinGUI::loglogPlotDataOnGUI(QChart* chart, const std::vector<double>& x
                                      const QString& yLabel, const QString& yLabelFormat,
                                      const QColor& traceColor)
 {
+    // A few hundred tau values at most: every point is drawn. An envelope here would
+    // need its pixel columns spaced on the logarithmic x axis.
     const PointArrays points = drawable(xData, yData, true);
-    QLineSeries* series = makeSeries(points, traceColor);
+    QLineSeries* series = makeSeries(traceColor);
+    series->replace(series_to_polyline(points.x, points.y));
 
     removeSeriesThenAxes(chart);
     chart->addSeries(series);

@@ -4,6 +4,7 @@
 #include "app/PelorinGUI.h"
 #include "core/NumberText.h"
 #include "core/PelorinGUIData.h"
+#include "support/EnvelopeChecks.h"
 #include "support/RecordingPrompts.h"
 
 #include <QCheckBox>
@@ -26,6 +27,7 @@
 
 using namespace pelorin;
 using namespace QtCharts;
+using pelorin::testing::expectEnvelopeOf;
 
 // ---- Allocation failure on demand --------------------------------------------
 // While armed, any single allocation of at least kLargeAllocation bytes fails as
@@ -248,7 +250,7 @@ TEST_F(InputsTest, ProfileOfOneHourAtTenthSecondsLoadsWithoutWarning)
     EXPECT_EQ(data.tProfileParamsProfileDuration, 3600.0);
     EXPECT_EQ(window.lineEditSimulationDuration->text(), "3600.0");
     EXPECT_EQ(data.tProfileParamsIsProfileLoaded, 1);
-    EXPECT_EQ(points(window.chartTProfile).size(), 36001);
+    expectEnvelopeOf(window.chartTProfile, data.inputDataTProfile.column(0), data.inputDataTProfile.column(1));
     expectLook(window.chartTProfile, {"Temperature Profile", "Time (s)", "%g", "Temperature (°C)", "%i"});
 }
 

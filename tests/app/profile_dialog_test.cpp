@@ -4,6 +4,7 @@
 #include "core/CsvFiles.h"
 #include "app/PelorinGUI.h"
 #include "core/PelorinGUIData.h"
+#include "support/EnvelopeChecks.h"
 #include "support/RecordingPrompts.h"
 #include "app/TProfileDefinitionWindow.h"
 
@@ -26,6 +27,7 @@
 
 using namespace pelorin;
 using namespace QtCharts;
+using pelorin::testing::expectEnvelopeOf;
 
 namespace {
 
@@ -502,7 +504,7 @@ TEST_F(DefineHandlerTest, AcceptedDefinitionIsDrawnShownAndWritten)
     EXPECT_TRUE(prompts.warnings.empty());
     EXPECT_EQ(data.tProfileParamsIsProfileLoaded, 0);
     EXPECT_EQ(window.lineEditSimulationDuration->text(), "1000.0");
-    EXPECT_EQ(chartPoints().size(), 10001);
+    expectEnvelopeOf(window.chartTProfile, data.inputDataTProfile.column(0), data.inputDataTProfile.column(1));
     EXPECT_EQ(window.chartTProfile->title(), "Temperature Profile");
     auto* x = qobject_cast<QValueAxis*>(window.chartTProfile->axes(Qt::Horizontal).at(0));
     auto* y = qobject_cast<QValueAxis*>(window.chartTProfile->axes(Qt::Vertical).at(0));
@@ -528,7 +530,7 @@ TEST_F(DefineHandlerTest, CancelKeepsTheEarlierProfileEverywhere)
     EXPECT_EQ(data.inputDataTProfile.data, before.data);
     EXPECT_EQ(data.tProfileParamsProfileDuration, 1000);
     EXPECT_EQ(window.lineEditSimulationDuration->text(), "1000.0");
-    EXPECT_EQ(chartPoints().size(), 10001);
+    expectEnvelopeOf(window.chartTProfile, data.inputDataTProfile.column(0), data.inputDataTProfile.column(1));
     EXPECT_EQ(lastProfileFile().data, before.data);
 }
 
@@ -556,7 +558,7 @@ TEST_F(DefineHandlerTest, UnwritableLastProfileIsWarnedAndTheProfileStays)
     EXPECT_EQ(prompts.warnings[0].title, "Warning!");
     EXPECT_TRUE(prompts.warnings[0].text.contains("\"lastTProfileDefined.csv\"")) << prompts.warnings[0].text.toStdString();
     EXPECT_EQ(data.inputDataTProfile.rows, 10001u);
-    EXPECT_EQ(chartPoints().size(), 10001);
+    expectEnvelopeOf(window.chartTProfile, data.inputDataTProfile.column(0), data.inputDataTProfile.column(1));
     EXPECT_EQ(data.tProfileParamsIsProfileLoaded, 0);
     EXPECT_TRUE(prompts.exitStatuses.empty());
 }

@@ -3,6 +3,7 @@
 // and component buttons, and the failure paths with their boxes.
 #include "support/AllocationLimit.h"
 #include "app/PelorinGUI.h"
+#include "support/EnvelopeChecks.h"
 #include "support/RecordingPrompts.h"
 #include "support/RunScenario.h"
 #include "core/CsvFiles.h"
@@ -15,6 +16,7 @@
 #include <QScreen>
 #include <QFile>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -261,13 +263,19 @@ TEST_F(RunTest, ADefinedProfileIsMadeAgainAtTheGateTimeDrawnAndSaved)
 
 // ---- A complete run ---------------------------------------------------------------
 
+// A result chart and what it draws: the envelope of its series (time error and
+// frequency error) or every point (MTIE and TDEV, on logarithmic axes).
 struct ResultChart {
     QChart* chart;
     const char* title;
     const char* xLabel;
     const char* yLabel;
-    int points;
+    const std::vector<double>& x;
+    const std::vector<double>& y;
+    bool envelope;
 };
+
+std::vector<double> withoutFirst(const std::vector<double>& v) { return {v.begin() + 1, v.end()}; }
 
 TEST_F(RunTest, ACompleteRunWritesItsFilesDrawsTheFourChartsAndSetsTheButtons)
 {
@@ -289,17 +297,28 @@ TEST_F(RunTest, ACompleteRunWritesItsFilesDrawsTheFourChartsAndSetsTheButtons)
     EXPECT_FALSE(QFile::exists(resultFile("TimeErrorDueToDrift.png")));
     EXPECT_FALSE(QFile::exists(work.filePath("lastTProfileDefined.csv")));
 
+    ASSERT_EQ(data.outputDataFrequencyErrorTotalPPB.size(), 35999u);
+    ASSERT_EQ(data.outputDataMTIETotalNs.size(), 14u);
+    ASSERT_EQ(data.outputDataTDEVTotalNs.size(), 13u);
+    const std::vector<double> frequencyErrorTimes = withoutFirst(data.outputDataSimulationTimeVector);
     const ResultChart charts[] = {
-        {window.chartTimeErrVsTimeTotal, "Time Error", "Time (s)", "Time Error (ns)", 36000},
-        {window.chartFreqError, "Frequency Error", "Time (s)", "Frequency Error (ppb)", 35999},
-        {window.chartMTIE, "MTIE", "Time (s)", "MTIE (ns)", 14},
-        {window.chartTDEV, "TDEV", "Time (s)", "TDEV (ns)", 13},
+        {window.chartTimeErrVsTimeTotal, "Time Error", "Time (s)", "Time Error (ns)",
+         data.outputDataSimulationTimeVector, data.outputDataTimeErrorTotalNs, true},
+        {window.chartFreqError, "Frequency Error", "Time (s)", "Frequency Error (ppb)", frequencyErrorTimes,
+         data.outputDataFrequencyErrorTotalPPB, true},
+        {window.chartMTIE, "MTIE", "Time (s)", "MTIE (ns)", data.outputDataMTIETauArrS, data.outputDataMTIETotalNs,
+         false},
+        {window.chartTDEV, "TDEV", "Time (s)", "TDEV (ns)", data.outputDataTDEVTauArrS, data.outputDataTDEVTotalNs,
+         false},
     };
     for (const ResultChart& c : charts) {
         SCOPED_TRACE(c.title);
         EXPECT_EQ(c.chart->title(), c.title);
         ASSERT_EQ(c.chart->series().size(), 1);
-        EXPECT_EQ(qobject_cast<QLineSeries*>(c.chart->series().first())->count(), c.points);
+        if (c.envelope)
+            expectEnvelopeOf(c.chart, c.x, c.y);
+        else
+            EXPECT_EQ(drawnSeries(c.chart)->pointsVector(), series_to_polyline(c.x, c.y));
         ASSERT_EQ(c.chart->axes().size(), 2);
         EXPECT_EQ(c.chart->axes(Qt::Horizontal).first()->titleText(), c.xLabel);
         EXPECT_EQ(c.chart->axes(Qt::Vertical).first()->titleText(), c.yLabel);
@@ -437,8 +456,11 @@ TEST_F(RunTest, ARefusedRunKeepsTheEarlierResultsAndButtonState)
 // Not a check but a measurement and a picture: with PELORIN_ONE_DAY_SCREENSHOT=<png>
 // set, one day at 0.1 s (864,000 points) runs through a hybrid chain of ten clocks
 // with every contributor and its components, from the real window sized as the
-// program sizes it; the run's time is printed and the window saved to <png>.
-// Run it on a display, e.g. under xvfb-run, without QT_QPA_PLATFORM=offscreen.
+// program sizes it; the run's time, and the time until its charts are painted, is
+// printed and the window saved to <png>. Run it on a display and name the platform
+// (the test entry picks the offscreen one when none is named), e.g. with
+// QT_QPA_PLATFORM=xcb PELORIN_ONE_DAY_SCREENSHOT=day.png set:
+//   xvfb-run -a -s "-screen 0 1600x1000x24" build/tests/app_run_test --gtest_filter='OneDayRun.*'
 TEST(OneDayRun, RunsFromTheWindowAndSavesAScreenshot)
 {
     const QString screenshot = qEnvironmentVariable("PELORIN_ONE_DAY_SCREENSHOT");
@@ -488,7 +510,9 @@ TEST(OneDayRun, RunsFromTheWindowAndSavesAScreenshot)
     timer.start();
     window.PushbuttonRunCallback();
     const qint64 runMs = timer.elapsed();
-    QApplication::processEvents(); // paint the charts before the picture
+    // Painting the window into the picture paints every chart at once; left to the
+    // event loop, the charts' scenes would paint a few rounds of events later.
+    const QPixmap picture = window.grab();
     const qint64 drawnMs = timer.elapsed();
 
     for (const RecordedWarning& w : prompts.warnings)
@@ -498,7 +522,7 @@ TEST(OneDayRun, RunsFromTheWindowAndSavesAScreenshot)
     std::printf("one day, hybrid chain of 10, three contributors with components: run %lld ms, "
                 "charts painted %lld ms\n",
                 static_cast<long long>(runMs), static_cast<long long>(drawnMs));
-    EXPECT_TRUE(window.grab().save(screenshot, "PNG"));
+    EXPECT_TRUE(picture.save(screenshot, "PNG"));
     QDir::setCurrent(previousDir);
 }
 

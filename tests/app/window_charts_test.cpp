@@ -1,5 +1,6 @@
 // Drawing on the main window's charts and the progress dialog.
 #include "app/PelorinGUI.h"
+#include "support/EnvelopeChecks.h"
 #include "support/RecordingPrompts.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <limits>
 
 using namespace pelorin;
+using namespace pelorin::testing;
 using namespace QtCharts;
 
 namespace {
@@ -52,7 +54,7 @@ TEST(SeriesToPolylineTest, PairsTheArraysPointByPoint)
     EXPECT_EQ(p[2], QPointF(3, 0));
 }
 
-TEST_F(WindowChartsTest, LinearDrawShowsEveryPointWithItsTitlesAndPen)
+TEST_F(WindowChartsTest, LinearDrawShowsTheEnvelopeWithItsTitlesAndPen)
 {
     std::vector<double> x(100000), y(100000);
     for (size_t i = 0; i < x.size(); ++i) {
@@ -64,11 +66,10 @@ TEST_F(WindowChartsTest, LinearDrawShowsEveryPointWithItsTitlesAndPen)
 
     QLineSeries* series = onlySeries(window.chartFvsT);
     ASSERT_NE(series, nullptr);
-    EXPECT_EQ(series->count(), 100000); // nothing thinned out
-    EXPECT_EQ(series->at(12345), QPointF(x[12345], y[12345]));
+    expectEnvelopeOf(window.chartFvsT, x, y);
     EXPECT_EQ(series->pen().color(), QColor(Qt::blue));
     EXPECT_EQ(series->pen().width(), plotLineWidth);
-    EXPECT_TRUE(series->useOpenGL());
+    EXPECT_FALSE(series->useOpenGL()); // Mesa's software renderer leaves OpenGL lines dotted
     EXPECT_EQ(window.chartFvsT->title(), "Frequency versus Temperature");
 
     auto* xAxis = axisAt<QValueAxis>(window.chartFvsT, Qt::AlignBottom);
@@ -154,6 +155,7 @@ TEST_F(WindowChartsTest, LogDrawLeavesOutPointsItCannotShow)
     window.loglogPlotDataOnGUI(window.chartMTIE, {0, 1, 10, 100, 1000}, {5, 0, 2, -3, 20});
     QLineSeries* series = onlySeries(window.chartMTIE);
     ASSERT_NE(series, nullptr);
+    EXPECT_FALSE(series->useOpenGL());
     ASSERT_EQ(series->count(), 2);
     EXPECT_EQ(series->at(0), QPointF(10, 2));
     EXPECT_EQ(series->at(1), QPointF(1000, 20));
@@ -212,8 +214,7 @@ TEST_F(WindowChartsTest, ProgressDialogIsModalWithoutCancelAndWideEnoughForItsTi
     }
 }
 
-// The series are drawn through OpenGL; where no context can be made (the offscreen
-// platform) Qt falls back and the window still paints.
+// Drawn charts paint on every platform, the offscreen one included.
 TEST_F(WindowChartsTest, ShownWindowPaintsDrawnCharts)
 {
     window.resize(1200, 800);

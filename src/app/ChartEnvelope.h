@@ -1,0 +1,51 @@
+#pragma once
+// A long series on a main-window chart, drawn as its min/max envelope over the
+// visible x range: per pixel column of the plot area, the point where the line
+// enters the column, its lowest and highest point and where it leaves
+// (core/Envelope.h). A simulated day at 0.1 s is 864,001 points, hundreds per
+// pixel column; the envelope paints the same picture from a few thousand, and is
+// made again when the chart is resized, zoomed or reset, so zooming in shows every
+// point underneath.
+#include "core/Envelope.h"
+#include "plot/AxisRanges.h"
+
+#include <QObject>
+#include <QPointer>
+
+namespace QtCharts {
+class QChart;
+class QLineSeries;
+class QValueAxis;
+} // namespace QtCharts
+
+namespace pelorin {
+
+class ChartEnvelope : public QObject {
+    Q_OBJECT
+public:
+    // Hands `series` the envelope of `full` for xAxis's range and chart's plot
+    // area, and keeps it up to date once the series is on `chart` with xAxis
+    // attached. The envelope becomes a child of the series, so the full copy is
+    // freed with the series when the chart is cleared or drawn again. Points whose
+    // x is not ascending cannot be split into columns: they are all handed over,
+    // once, and nothing is kept.
+    static void draw(QtCharts::QChart* chart, QtCharts::QLineSeries* series, QtCharts::QValueAxis* xAxis,
+                     PointArrays full);
+
+private:
+    ChartEnvelope(QtCharts::QChart* chart, QtCharts::QLineSeries* series, QtCharts::QValueAxis* xAxis,
+                  PointArrays full);
+
+    PixelColumns visibleColumns() const;
+    void show(const PixelColumns& columns);
+    void refresh();
+
+    QtCharts::QChart* chart_;             // outlives the series, and so this envelope
+    QtCharts::QLineSeries* series_;       // the parent
+    QPointer<QtCharts::QValueAxis> xAxis_; // clearing a chart deletes its axes before its series
+    PointArrays full_;
+    PixelColumns shownColumns_;
+    bool replacing_ = false;
+};
+
+} // namespace pelorin
