@@ -23,8 +23,9 @@ struct ProfileDialogTexts {
     std::string step = "1e-1";
 };
 
-// The values of a definition, after the start and direction corrections.
-struct ProfileParameters {
+// The dialog's values as read by its checks, after the start and direction
+// corrections: what a definition stores in the record.
+struct ProfileDialogValues {
     double offsetC = 0;
     double amplitudeC = 0;
     double startC = 0;
@@ -41,7 +42,7 @@ struct ProfileDialogCheck {
     std::optional<std::string> startText;    // the start field's new text, when corrected
     std::optional<std::string> direction;    // the button to select, when corrected
     std::optional<std::string> stepText;     // "1e-1" when an empty step was defaulted
-    ProfileParameters parameters;            // the values read so far
+    ProfileDialogValues parameters;          // the values read so far
 };
 
 // Works through the fields in the dialog's order and fills `check` as it goes. A
@@ -55,7 +56,7 @@ void checkProfileDefinition(const ProfileDialogTexts& texts, ProfileDialogCheck&
 // set, as the generator does) and, only when that succeeds, stores the parameters,
 // the profile and its step in the record and marks the profile as defined (loaded
 // flag 0). A failure leaves the record as it was.
-void defineProfile(pelorinGUIData& data, const ProfileParameters& parameters);
+void defineProfile(pelorinGUIData& data, const ProfileDialogValues& parameters);
 
 // Where the last defined or regenerated profile is written, in the working folder.
 inline const char* const kLastDefinedProfileFile = "lastTProfileDefined.csv";

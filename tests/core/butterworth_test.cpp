@@ -1,5 +1,6 @@
 #include "core/Butterworth.h"
 #include "core/Errors.h"
+#include "core/MathConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,6 @@
 #include <vector>
 
 using namespace pelorin;
-
-constexpr double kPi = 3.14159265358979323846;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "core/TimeAnalysisLib.h"
 
 #include "core/Errors.h"
-#include "core/PelorinGUIData.h"
+#include "core/MathConstants.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "run/RunChecks.h"
 
 #include "core/Errors.h"
+#include "core/MathConstants.h"
 #include "run/MemoryEstimate.h"
 #include "run/ProfileDefinitionChecks.h"
 
@@ -27,7 +28,7 @@ std::optional<double> eightGigabytes() { return 8e9; }
 // A 60 s profile defined at 0.1 s: offset 25, amplitude 10, 1 degC/s, dwell 3 s.
 void defineTypicalProfile(pelorinGUIData& d)
 {
-    ProfileParameters p;
+    ProfileDialogValues p;
     p.offsetC = 25;
     p.amplitudeC = 10;
     p.startC = 25;

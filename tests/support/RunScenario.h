@@ -3,6 +3,7 @@
 // fields typed, contributors ticked, inputs in the record as their loaders leave
 // them. The inputs are synthetic but shaped like real oscillator data.
 #include "app/PelorinGUI.h"
+#include "core/MathConstants.h"
 
 #include <QCheckBox>
 #include <QDir>
