@@ -45,6 +45,9 @@ public:
 
     RunCheckResult run()
     {
+        // The check box is the one source of the temperature switch: the record's flag
+        // follows it before any check, and every step after this reads the flag.
+        data_.simulationParamsIncludeTemperature = texts_.temperatureChecked ? 1 : 0;
         readCarrierFrequency();
         if (ok_) readTemperatureInputsOrDuration();
         if (ok_) readClockWander();
@@ -94,7 +97,7 @@ private:
     // With temperature on, the duration is the one the profile's load or definition stored.
     void readTemperatureInputsOrDuration()
     {
-        if (texts_.temperatureChecked) {
+        if (data_.simulationParamsIncludeTemperature) {
             if (data_.inputDataFvsT.empty())
                 cancel("Frequency versus temperature data is not loaded! Simulation cancelled!");
             else if (data_.inputDataTProfile.empty())

@@ -135,6 +135,36 @@ TEST_F(RunChecks, AllContributorsOffGivesOnlyNotEnoughInput)
     EXPECT_EQ(shown, r.warnings);
 }
 
+// The check box is the switch; a record flag left at another value by the caller
+// changes nothing, in either direction.
+TEST_F(RunChecks, TheTemperatureCheckBoxDecidesWhateverTheRecordsFlagSays)
+{
+    // Ticked, flag 0: the profile and curve are used, not "Not enough input data!".
+    data.simulationParamsIncludeTemperature = 0;
+    RunCheckResult r = run();
+    EXPECT_TRUE(r.proceed);
+    EXPECT_TRUE(r.warnings.empty());
+    EXPECT_EQ(data.simulationParamsIncludeTemperature, 1);
+
+    // Unticked, flag 1 (the record's start value): daily drift alone takes a finer step
+    // instead of cancelling on the sample rate as measured inputs would.
+    SetUp();
+    dailyDriftOnly();
+    data.simulationParamsIncludeTemperature = 1;
+    texts.ptpBandwidth = "10";
+    r = run();
+    EXPECT_TRUE(r.proceed);
+    EXPECT_TRUE(r.warnings.empty());
+    EXPECT_EQ(data.simulationParamsIncludeTemperature, 0);
+    EXPECT_DOUBLE_EQ(data.tProfileParamsProfilePointStep, 1.0 / 30);
+
+    // Unticked, flag 1, carrier frequency missing: the early cancel counts temperature off too.
+    SetUp();
+    texts.temperatureChecked = false;
+    texts.carrierFrequency = "";
+    EXPECT_EQ(run().warnings, (std::vector<std::string>{kCarrierMissing, kNotEnoughInput}));
+}
+
 TEST_F(RunChecks, EmptyCarrierFrequency)
 {
     texts.carrierFrequency = "";
