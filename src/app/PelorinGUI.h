@@ -6,6 +6,7 @@
 #include "app/GUIInterfaceBuilder.h"
 #include "core/PelorinGUIData.h"
 #include "app/UserPrompts.h"
+#include "run/WarningSink.h"
 
 #include <QColor>
 #include <QMainWindow>
@@ -41,6 +42,11 @@ QPolygonF series_to_polyline(const std::vector<double>& xdata, const std::vector
 // Clears a window chart as loading and running do: its axes first, then its series;
 // the chart keeps its title.
 void clearChart(QtCharts::QChart* chart);
+
+class PelorinGUI;
+// The checks' warnings as the window shows them: each in a modal "Warning!" box, in
+// order (PelorinGUI_Inputs.cpp).
+WarningSink warningBoxes(PelorinGUI& window);
 
 class PelorinGUI : public QMainWindow, public MainGUIWindowBuilder {
     Q_OBJECT

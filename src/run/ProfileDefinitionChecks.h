@@ -65,4 +65,10 @@ inline const char* const kLastDefinedProfileFile = "lastTProfileDefined.csv";
 // earlier file. FileSystemError when it cannot be written.
 void writeLastDefinedProfile(const Matrix& profile);
 
+// The same, after a definition or a regeneration at Run: the profile is already in
+// the record and only its copy on disk can be missing, so a failure comes back as the
+// text of a "Warning!" box naming the file, and the caller goes on. Nothing when the
+// file was written.
+std::optional<std::string> saveLastDefinedProfile(const Matrix& profile);
+
 } // namespace pelorin

@@ -554,7 +554,8 @@ TEST_F(DefineHandlerTest, UnwritableLastProfileIsWarnedAndTheProfileStays)
     window.PushbuttonTProfileDefineCallback();
     ASSERT_EQ(prompts.warnings.size(), 1u);
     EXPECT_EQ(prompts.warnings[0].title, "Warning!");
-    EXPECT_TRUE(prompts.warnings[0].text.contains("\"lastTProfileDefined.csv\"")) << prompts.warnings[0].text.toStdString();
+    EXPECT_EQ(prompts.warnings[0].text, "The defined profile could not be written to \"lastTProfileDefined.csv\". "
+                                        "FileSystemError: Cannot create \"lastTProfileDefined.csv\": Is a directory.");
     EXPECT_EQ(data.inputDataTProfile.rows, 10001u);
     EXPECT_EQ(chartPoints().size(), 10001);
     EXPECT_EQ(data.tProfileParamsIsProfileLoaded, 0);

@@ -259,6 +259,28 @@ TEST_F(RunTest, ADefinedProfileIsMadeAgainAtTheGateTimeDrawnAndSaved)
     EXPECT_FALSE(data.outputDataTDEVTotalNs.empty());
 }
 
+// As Define does: a copy on disk that cannot be written is a warning naming the file,
+// and the run goes on with the profile made again in the record.
+TEST_F(RunTest, AProfileMadeAgainThatCannotBeSavedIsWarnedAndTheRunGoesOn)
+{
+    ASSERT_TRUE(QDir(work.path()).mkdir("lastTProfileDefined.csv")); // a folder where the file should go
+    defineProfile(window, 3600, 1.0);
+    loadClockWander(window, "0.5", 7200);
+
+    window.PushbuttonRunCallback();
+
+    expectWarnings(prompts.warnings,
+                   plainWarnings({"The defined profile could not be written to \"lastTProfileDefined.csv\". "
+                                  "FileSystemError: Cannot create \"lastTProfileDefined.csv\": Is a directory."}));
+    EXPECT_TRUE(prompts.exitStatuses.empty());
+    EXPECT_FALSE(prompts.progressVisibleAtAWarning);
+    EXPECT_EQ(data.inputDataTProfile(1, 0), 0.5);
+    EXPECT_EQ(window.lineEditSimulationDuration->text(), "3600.0");
+    EXPECT_EQ(lineCount(resultFile("TimeError.csv")), 7201 + 1);
+    EXPECT_EQ(data.outputDataTimeErrorTotalNs.size(), 7201u);
+    EXPECT_FALSE(data.outputDataTDEVTotalNs.empty());
+}
+
 // ---- A complete run ---------------------------------------------------------------
 
 struct ResultChart {

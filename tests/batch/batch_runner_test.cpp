@@ -114,6 +114,28 @@ TEST_F(BatchRunnerTest, TemperatureAndClockWanderColumnsComeInThatOrder)
     EXPECT_FALSE(QFile::exists(path("lastTProfileDefined.csv")));
 }
 
+// A profile made again at Run never cancels the run for want of its copy on disk: the
+// runner keeps it in memory, so a working folder where "lastTProfileDefined.csv"
+// cannot be written changes nothing, and no warning is printed.
+TEST_F(BatchRunnerTest, AProfileMadeAgainAtRunGoesOnWhereItsCopyCannotBeWritten)
+{
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("lastTProfileDefined.csv"));
+    writeText(path("fvst.csv"), fvsTText());
+    writeText(path("trend.csv"), trendText(300));
+    const BatchRun run = runCase(R"({
+      "carrierFrequencyMHz": 10.0,
+      "temperature": {"fvsTFile": "fvst.csv",
+                      "profile": {"offset": 25, "amplitude": 5, "start": 20, "direction": "Up",
+                                  "rampRate": 0.1, "dwellTime": 30, "duration": 300, "step": 0.1}},
+      "clockWander": {"gateTime": 1.0, "trendFile": "trend.csv"},
+      "saveBase": "results/tw"
+    })");
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_TRUE(messageLines(run.standardError).isEmpty()) << run.standardError.toStdString();
+    EXPECT_EQ(readLines(path("results/twPTPOnlyLockStateSimTimeError.csv")).size(), 301 + 1);
+    EXPECT_TRUE(QFileInfo(path("lastTProfileDefined.csv")).isDir());
+}
+
 TEST_F(BatchRunnerTest, HybridCorrectsAnOrderOfOneAndRuns)
 {
     const BatchRun run = runCase(R"({

@@ -4,6 +4,7 @@
 #include "core/Errors.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -272,4 +273,27 @@ TEST(DefineProfile, LastDefinedProfileIsWrittenToTheWorkingFolder)
 
     EXPECT_EQ(written.rows, 61u);
     EXPECT_EQ(written.data, d.inputDataTProfile.data);
+}
+
+// Define and Run show the same warning when only the copy on disk is missing.
+TEST(DefineProfile, SavingTheLastProfileGivesAWarningNamingTheFileWhenItCannotBeWritten)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    pelorinGUIData d;
+    defineProfile(d, check(typicalTexts()).parameters);
+
+    const std::optional<std::string> written = saveLastDefinedProfile(d.inputDataTProfile);
+    const std::size_t rowsOnDisk = readCSVFile(kLastDefinedProfileFile).rows;
+    ASSERT_TRUE(QFile::remove(kLastDefinedProfileFile));
+    ASSERT_TRUE(QDir().mkdir(kLastDefinedProfileFile)); // a folder where the file should go
+    const std::optional<std::string> blocked = saveLastDefinedProfile(d.inputDataTProfile);
+    QDir::setCurrent(previous);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(rowsOnDisk, 61u);
+    EXPECT_EQ(blocked, "The defined profile could not be written to \"lastTProfileDefined.csv\". FileSystemError: "
+                       "Cannot create \"lastTProfileDefined.csv\": Is a directory.");
 }
