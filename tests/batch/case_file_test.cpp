@@ -171,7 +171,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{R"({"dailydrift": {"ppbPerDay": 1}})", R"(unknown key "dailydrift")"},
         RefusedCase{R"({"ptp": {"bandwidth": 1}})", R"(unknown key "ptp.bandwidth")"},
         RefusedCase{R"({"temperature": {"profile": {}, "profileFile": "p.csv"}})",
-                    "temperature.profile and temperature.profileFile cannot both be given"}));
+                    "temperature.profile and temperature.profileFile cannot both be given"},
+        // A key given twice: the reader alone would keep the last one without a word.
+        RefusedCase{R"({"mode": "ptp", "duration": 60, "mode": "hybrid"})", R"(key "mode" is given twice)"},
+        RefusedCase{R"({"temperature": {"profile": {"step": 0.1, "offset": 25, "step": 1}}})",
+                    R"(key "temperature.profile.step" is given twice)"},
+        RefusedCase{R"({"ptp": {"bandwidthHz": 0.1}, "ptp": {"bandwidthHz": 0.1}})", R"(key "ptp" is given twice)"},
+        RefusedCase{R"({"dailyDrift": {"ppbPerDay": 1, "ppbPerDay": 2}})",
+                    R"(key "dailyDrift.ppbPerDay" is given twice)"}));
 
 class CaseFileReadTest : public ::testing::Test {
 protected:
