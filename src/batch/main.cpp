@@ -1,4 +1,5 @@
-// pelorin-batch CASE.json [--out SAVE_BASE]: runs one case without a window.
+// pelorin-batch CASE.json [--out SAVE_BASE]: runs one case without a window
+// (--help, --version: print and stop).
 // Messages go to standard error as "<box title>: <text>" (see BatchMessages.h); the
 // exit status says how the case ended (BatchStatus).
 #include "batch/BatchRunner.h"
@@ -43,6 +44,10 @@ int main(int argc, char** argv)
     }
     if (arguments.help) {
         std::cout << kBatchUsage << "\n\n" << kBatchHelp;
+        return kBatchDone;
+    }
+    if (arguments.version) {
+        std::cout << "pelorin-batch " PELORIN_VERSION "\n";
         return kBatchDone;
     }
 

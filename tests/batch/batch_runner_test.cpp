@@ -314,7 +314,24 @@ TEST_F(BatchRunnerTest, HelpPrintsTheUsageAndSucceeds)
     process.start(batchExecutable(), {"--help"});
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 0);
-    EXPECT_TRUE(process.readAllStandardOutput().startsWith("usage: pelorin-batch CASE.json [--out SAVE_BASE]\n"));
+    const QByteArray help = process.readAllStandardOutput();
+    EXPECT_TRUE(help.startsWith("usage: pelorin-batch CASE.json [--out SAVE_BASE]\n"));
+    EXPECT_TRUE(help.contains("\n         --version ")) << help.toStdString();
+}
+
+// The version of the build, given once in the top CMakeLists.txt; no case is read.
+TEST_F(BatchRunnerTest, VersionPrintsTheBuildsVersionAndSucceeds)
+{
+    for (const QStringList& arguments : {QStringList{"--version"}, QStringList{"absent.json", "--version"}}) {
+        QProcess process;
+        process.setWorkingDirectory(dir_.path());
+        process.start(batchExecutable(), arguments);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0);
+        EXPECT_EQ(process.readAllStandardOutput(), QByteArray("pelorin-batch " PELORIN_VERSION "\n"));
+        EXPECT_EQ(process.readAllStandardError(), QByteArray());
+    }
+    EXPECT_TRUE(QRegularExpression("\\A\\d+\\.\\d+\\.\\d+\\z").match(PELORIN_VERSION).hasMatch());
 }
 
 // On a terminal (a pseudo-terminal made by script(1)) the run draws its progress bar.
