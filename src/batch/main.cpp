@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QtGlobal>
 
 #include <cstdio>
 #include <iostream>
@@ -25,6 +26,16 @@ void chooseOffscreenWithoutDisplay()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
+// Standard error carries the program's own messages and progress only, so Qt's
+// debug and warning chatter ("QStandardPaths: XDG_RUNTIME_DIR not set, ..." when run
+// as root or from a service) is dropped. A fatal message is still printed: Qt ends
+// the program after it.
+void keepQtChatterOffStandardError(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
 int usageFailure(const std::string& problem)
 {
     std::cerr << "pelorin-batch: " << problem << '\n' << pelorin::kBatchUsage << '\n';
@@ -36,6 +47,7 @@ int usageFailure(const std::string& problem)
 int main(int argc, char** argv)
 {
     using namespace pelorin;
+    qInstallMessageHandler(keepQtChatterOffStandardError);
     BatchArguments arguments;
     try {
         arguments = parseBatchArguments(std::vector<std::string>(argv + 1, argv + argc));

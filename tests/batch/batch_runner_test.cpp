@@ -295,17 +295,40 @@ TEST_F(BatchRunnerTest, ArgumentProblemsPrintTheUsage)
 TEST_F(BatchRunnerTest, RunsWithoutADisplay)
 {
     writeText(path("case.json"), QString(kDriftOnly).arg("false"));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(name);
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(dir_.path());
-    process.start(batchExecutable(), {"case.json"});
-    ASSERT_TRUE(process.waitForFinished(300000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const BatchRun run =
+        runBatch(dir_.path(), {"case.json"}, environmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}));
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     EXPECT_EQ(results(".png").size(), 4);
+}
+
+// Standard error holds the program's own lines and nothing else, also where Qt would
+// add its own: without XDG_RUNTIME_DIR (as for root or a service) and without a display.
+TEST_F(BatchRunnerTest, StandardErrorHoldsOnlyTheProgramsOwnLines)
+{
+    struct Case {
+        const char* json;
+        int exitCode;
+        const char* standardError;
+    };
+    const Case cases[] = {
+        {R"({"carrierFrequencyMHz": 10, "dailyDrift": {"ppbPerDay": 5}, "duration": 60, "saveBase": "results/a"})",
+         0, ""},
+        {R"({"carrierFrequencyMHz": 10, "dailyDrift": {"ppbPerDay": 5}, "duration": 60, "saveBase": "results/b",
+             "ptp": {"filterOrder": 1}})",
+         0, "Warning!: Loop filter order cannot be less than 2! Setting order to 2.\n"},
+        {R"({"carrierFrequencyMHz": 10, "duration": 60, "saveBase": "results/c"})", 3,
+         "Warning!: Not enough input data! Simulation cancelled!\n"},
+        {R"({"mode": "ptp", "mode": "hybrid"})", 2, "pelorin-batch: key \"mode\" is given twice\n"},
+    };
+    const QProcessEnvironment environment =
+        environmentWithout({"XDG_RUNTIME_DIR", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        writeText(path("case.json"), c.json);
+        const BatchRun run = runBatch(dir_.path(), {"case.json"}, environment);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.standardError, QString(c.standardError));
+    }
 }
 
 TEST_F(BatchRunnerTest, HelpPrintsTheUsageAndSucceeds)
