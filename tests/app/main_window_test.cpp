@@ -4,6 +4,7 @@
 #include "app/PelorinGUI.h"
 #include "plot/PlotFacility.h"
 #include "support/RecordingPrompts.h"
+#include "support/WorkingFolder.h"
 #include "app/WindowSize.h"
 
 #include <QAction>
@@ -44,8 +45,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(workDir.isValid());
-        previousDir = QDir::currentPath();
-        QDir::setCurrent(workDir.path());
         window = std::make_unique<PelorinGUI>(data, prompts);
     }
 
@@ -53,7 +52,6 @@ protected:
     {
         window.reset();
         closeAllPlotWindows();
-        QDir::setCurrent(previousDir);
     }
 
     void writeWorkFile(const QString& name, const QByteArray& content)
@@ -63,8 +61,7 @@ protected:
         file.write(content);
     }
 
-    QTemporaryDir workDir;
-    QString previousDir;
+    pelorin::testing::WorkingFolder workDir;
     RecordingPrompts prompts;
     pelorinGUIData data;
     std::unique_ptr<PelorinGUI> window;

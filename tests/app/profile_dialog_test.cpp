@@ -4,7 +4,9 @@
 #include "core/CsvFiles.h"
 #include "app/PelorinGUI.h"
 #include "core/PelorinGUIData.h"
+#include "support/ProfileExamples.h"
 #include "support/RecordingPrompts.h"
+#include "support/WorkingFolder.h"
 #include "app/TProfileDefinitionWindow.h"
 
 #include <QDir>
@@ -62,13 +64,7 @@ void fill(TProfileDefinitionWindow& dialog, const Fields& f)
 // and the define handler writes the last profile.
 class ProfileDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        previousFolder = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(dir.path()));
-    }
-    void TearDown() override { QDir::setCurrent(previousFolder); }
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
     // Fills a fresh dialog, presses Ok and tells whether the definition was accepted.
     bool pressOk(const Fields& fields)
@@ -93,8 +89,7 @@ protected:
 
     double temperature(std::size_t row) const { return data.inputDataTProfile(row, 1); }
 
-    QTemporaryDir dir;
-    QString previousFolder;
+    pelorin::testing::WorkingFolder dir;
     pelorinGUIData data;
     RecordingPrompts prompts;
     QString startText, stepText;
@@ -447,13 +442,7 @@ TEST_F(ProfileDialogTest, CancelRejects)
 
 TEST_F(ProfileDialogTest, GeneratorOperationsWorkOnTheDialogsRecord)
 {
-    data.tProfileParamsTemperatureOffset = 25;
-    data.tProfileParamsTemperatureAmplitude = 10;
-    data.tProfileParamsTemperatureStartPoint = 15;
-    data.tProfileParamsRampRate = 1;
-    data.tProfileParamsDwellTime = 10;
-    data.tProfileParamsProfileDuration = 100;
-    data.tProfileParamsProfilePointStep = 1;
+    pelorin::testing::setProfileParameters(data, {25, 10, 15, "Up", 1, 10, 100, 1});
     TProfileDefinitionWindow dialog(data, prompts);
     dialog.CalculateTProfile();
     EXPECT_EQ(data.inputDataTProfile.rows, 101u);

@@ -465,10 +465,7 @@ TEST(OneDayRun, RunsFromTheWindowAndSavesAScreenshot)
     const QString screenshot = qEnvironmentVariable("PELORIN_ONE_DAY_SCREENSHOT");
     if (screenshot.isEmpty())
         GTEST_SKIP() << "set PELORIN_ONE_DAY_SCREENSHOT=<file.png> to run";
-    QTemporaryDir work;
-    const QString previousDir = QDir::currentPath();
-    QDir::setCurrent(work.path());
-
+    WorkingFolder work;
     Prompts prompts;
     pelorinGUIData data;
     PelorinGUI window(data, prompts);
@@ -490,15 +487,7 @@ TEST(OneDayRun, RunsFromTheWindowAndSavesAScreenshot)
     tickDailyDrift(window, "5");
 
     // A day-long ramp-and-dwell profile defined at 0.1 s, drawn as a definition draws it.
-    data.tProfileParamsTemperatureOffset = 25;
-    data.tProfileParamsTemperatureAmplitude = 30;
-    data.tProfileParamsTemperatureStartPoint = 25;
-    data.tProfileParamsStartDirection = "Up";
-    data.tProfileParamsRampRate = 0.01;
-    data.tProfileParamsDwellTime = 3600;
-    data.tProfileParamsProfileDuration = 86400;
-    data.tProfileParamsProfilePointStep = 0.1;
-    data.tProfileParamsIsProfileLoaded = 0;
+    setProfileParameters(data, {25, 30, 25, "Up", 0.01, 3600, 86400, 0.1});
     CalculateTProfile(data);
     window.plotDataOnGUI(window.chartTProfile, data.inputDataTProfile.column(0), data.inputDataTProfile.column(1),
                          "Temperature Profile", "Time (s)", "%g", "Temperature (°C)", "%g");
@@ -520,7 +509,6 @@ TEST(OneDayRun, RunsFromTheWindowAndSavesAScreenshot)
                 "charts painted %lld ms\n",
                 static_cast<long long>(runMs), static_cast<long long>(drawnMs));
     EXPECT_TRUE(window.grab().save(screenshot, "PNG"));
-    QDir::setCurrent(previousDir);
 }
 
 } // namespace

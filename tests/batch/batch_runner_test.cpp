@@ -37,6 +37,23 @@ protected:
         return runBatch(dir_.path(), QStringList{"case.json"} + extra);
     }
 
+    // Temperature from a profile defined at 0.1 s for 300 s, and clock wander at a 1 s
+    // gate time, so the run makes the profile again at 1 s; results in "results/tw".
+    BatchRun runDefinedProfileWithWander(const char* simulateComponents)
+    {
+        writeText(path("fvst.csv"), fvsTText());
+        writeText(path("trend.csv"), trendText(300));
+        return runCase(QString(R"({
+          "carrierFrequencyMHz": 10.0,
+          "temperature": {"fvsTFile": "fvst.csv",
+                          "profile": {"offset": 25, "amplitude": 5, "start": 20, "direction": "Up",
+                                      "rampRate": 0.1, "dwellTime": 30, "duration": 300, "step": 0.1}},
+          "clockWander": {"gateTime": 1.0, "trendFile": "trend.csv"},
+          "simulateComponents": %1,
+          "saveBase": "results/tw"
+        })").arg(simulateComponents));
+    }
+
     QTemporaryDir dir_;
 };
 
@@ -86,17 +103,7 @@ TEST_F(BatchRunnerTest, ComponentsAddADriftColumnAndFourFigures)
 // working folder's "lastTProfileDefined.csv".
 TEST_F(BatchRunnerTest, TemperatureAndClockWanderColumnsComeInThatOrder)
 {
-    writeText(path("fvst.csv"), fvsTText());
-    writeText(path("trend.csv"), trendText(300));
-    const BatchRun run = runCase(R"({
-      "carrierFrequencyMHz": 10.0,
-      "temperature": {"fvsTFile": "fvst.csv",
-                      "profile": {"offset": 25, "amplitude": 5, "start": 20, "direction": "Up",
-                                  "rampRate": 0.1, "dwellTime": 30, "duration": 300, "step": 0.1}},
-      "clockWander": {"gateTime": 1.0, "trendFile": "trend.csv"},
-      "simulateComponents": true,
-      "saveBase": "results/tw"
-    })");
+    const BatchRun run = runDefinedProfileWithWander("true");
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     const QString base = path("results/twPTPOnlyLockStateSim");
     EXPECT_EQ(readLines(base + "TimeError.csv").first(),
@@ -120,16 +127,7 @@ TEST_F(BatchRunnerTest, TemperatureAndClockWanderColumnsComeInThatOrder)
 TEST_F(BatchRunnerTest, AProfileMadeAgainAtRunGoesOnWhereItsCopyCannotBeWritten)
 {
     ASSERT_TRUE(QDir(dir_.path()).mkdir("lastTProfileDefined.csv"));
-    writeText(path("fvst.csv"), fvsTText());
-    writeText(path("trend.csv"), trendText(300));
-    const BatchRun run = runCase(R"({
-      "carrierFrequencyMHz": 10.0,
-      "temperature": {"fvsTFile": "fvst.csv",
-                      "profile": {"offset": 25, "amplitude": 5, "start": 20, "direction": "Up",
-                                  "rampRate": 0.1, "dwellTime": 30, "duration": 300, "step": 0.1}},
-      "clockWander": {"gateTime": 1.0, "trendFile": "trend.csv"},
-      "saveBase": "results/tw"
-    })");
+    const BatchRun run = runDefinedProfileWithWander("false");
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     EXPECT_TRUE(messageLines(run.standardError).isEmpty()) << run.standardError.toStdString();
     EXPECT_EQ(readLines(path("results/twPTPOnlyLockStateSimTimeError.csv")).size(), 301 + 1);

@@ -1,5 +1,6 @@
 // Parsing and checking of case files, on JSON text in memory (no file is opened).
 #include "batch/CaseFile.h"
+#include "support/ExpectFailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,9 @@
 
 namespace pelorin {
 namespace {
+
+using testing::expectFailure;
+using testing::FailureText;
 
 BatchCase parse(const char* json, const char* caseFolder = "/cases")
 {
@@ -107,12 +111,7 @@ class CaseFileRefusalTest : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(CaseFileRefusalTest, NamesTheKeyAndWhatItMustBe)
 {
-    try {
-        parse(GetParam().json);
-        FAIL() << "accepted " << GetParam().json;
-    } catch (const CaseError& e) {
-        EXPECT_STREQ(e.what(), GetParam().message);
-    }
+    expectFailure<CaseError>(GetParam().message, [] { parse(GetParam().json); }, FailureText::IsExactly);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -207,12 +206,8 @@ TEST_F(CaseFileReadTest, RefusesWhatCannotBeACaseFile)
     file.close();
 
     for (const QString& path : {dir_.filePath("absent.json"), dir_.path(), tooLarge}) {
-        try {
-            readCaseFile(path);
-            FAIL() << "read " << path.toStdString();
-        } catch (const CaseError& e) {
-            EXPECT_NE(std::string(e.what()).find(path.toStdString()), std::string::npos) << e.what();
-        }
+        SCOPED_TRACE(path.toStdString());
+        expectFailure<CaseError>(path.toStdString(), [&] { readCaseFile(path); });
     }
 }
 

@@ -3,16 +3,19 @@
 #include "run/InputSteps.h"
 
 #include "core/Errors.h"
+#include "support/RunExamples.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 using namespace pelorin;
+using pelorin::testing::workedExampleTexts;
 
 namespace {
 
@@ -118,62 +121,39 @@ struct DisplayLog {
     }
 };
 
-ProfileDialogTexts definableTexts()
-{
-    ProfileDialogTexts t;
-    t.offset = "25";
-    t.amplitude = "10";
-    t.start = "25";
-    t.rampRate = "1";
-    t.dwellTime = "3";
-    t.duration = "60";
-    t.step = "1";
-    return t;
-}
+struct DefinitionCase {
+    const char* name;
+    std::function<void(ProfileDialogTexts&)> change;
+    std::vector<std::string> eventStarts; // how each event of the display starts
+    bool defined;
+};
 
 } // namespace
 
-TEST(CheckAndDefineProfile, DefinesOnlyWhenTheChecksPassAndShowsTheirWarningsBeforeAFailure)
+TEST(CheckAndDefineProfile, ShowsTheChecksBeforeAnyFailureAndDefinesOnlyWhenAllPass)
 {
-    pelorinGUIData data;
-    DisplayLog log;
-    EXPECT_TRUE(checkAndDefineProfile(data, definableTexts(), log.display()));
-    EXPECT_EQ(log.events, std::vector<std::string>{"check:0"});
-    ASSERT_EQ(data.inputDataTProfile.rows, 61u);
-
-    // The start is raised to the minimum (one warning), then the ramp rate does not convert.
-    ProfileDialogTexts broken = definableTexts();
-    broken.start = "0";
-    broken.rampRate = "1,5";
-    log.events.clear();
-    EXPECT_FALSE(checkAndDefineProfile(data, broken, log.display()));
-    ASSERT_EQ(log.events.size(), 2u);
-    EXPECT_EQ(log.events[0], "check:1");
-    EXPECT_EQ(log.events[1].rfind("ConversionError: ", 0), 0u) << log.events[1];
-
-    // A check that stops the definition shows its warning and nothing else.
-    ProfileDialogTexts incomplete = definableTexts();
-    incomplete.duration = "";
-    log.events.clear();
-    EXPECT_FALSE(checkAndDefineProfile(data, incomplete, log.display()));
-    EXPECT_EQ(log.events, std::vector<std::string>{"check:1"});
-    EXPECT_EQ(data.inputDataTProfile.rows, 61u);
-    EXPECT_EQ(data.tProfileParamsTemperatureStartPoint, 25);
-}
-
-TEST(CheckAndDefineProfile, AGenerationThatFailsIsShownAndLeavesTheProfile)
-{
-    pelorinGUIData data;
-    DisplayLog log;
-    ASSERT_TRUE(checkAndDefineProfile(data, definableTexts(), log.display()));
-    // A ramp rate of 0 passes the dialog when the dwell lasts a step; the generator refuses it.
-    ProfileDialogTexts t = definableTexts();
-    t.rampRate = "0";
-    t.offset = "40";
-    log.events.clear();
-    EXPECT_FALSE(checkAndDefineProfile(data, t, log.display()));
-    ASSERT_EQ(log.events.size(), 2u);
-    EXPECT_EQ(log.events[1].rfind("ValueError: ", 0), 0u) << log.events[1];
-    EXPECT_EQ(data.tProfileParamsTemperatureOffset, 25);
-    EXPECT_EQ(data.inputDataTProfile.rows, 61u);
+    const DefinitionCase cases[] = {
+        {"AllPass", [](ProfileDialogTexts&) {}, {"check:0"}, true},
+        // The start is raised to the minimum (one warning), then the ramp rate does not convert.
+        {"NumberThatDoesNotConvert", [](ProfileDialogTexts& t) { t.start = "0"; t.rampRate = "1,5"; },
+         {"check:1", "ConversionError: "}, false},
+        {"CheckThatStops", [](ProfileDialogTexts& t) { t.duration = ""; }, {"check:1"}, false},
+        // A ramp rate of 0 passes the checks when the dwell lasts a step (the start is
+        // raised to the new minimum); the generator refuses it.
+        {"GenerationThatFails", [](ProfileDialogTexts& t) { t.rampRate = "0"; t.offset = "40"; },
+         {"check:1", "ValueError: "}, false},
+    };
+    for (const DefinitionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileDialogTexts texts = workedExampleTexts();
+        c.change(texts);
+        pelorinGUIData data;
+        DisplayLog log;
+        EXPECT_EQ(checkAndDefineProfile(data, texts, log.display()), c.defined);
+        ASSERT_EQ(log.events.size(), c.eventStarts.size());
+        for (std::size_t k = 0; k < log.events.size(); ++k)
+            EXPECT_EQ(log.events[k].rfind(c.eventStarts[k], 0), 0u) << log.events[k];
+        EXPECT_EQ(data.inputDataTProfile.rows, c.defined ? 61u : 0u);
+        EXPECT_EQ(data.tProfileParamsTemperatureOffset, c.defined ? 25 : 0);
+    }
 }

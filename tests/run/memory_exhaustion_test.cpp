@@ -9,8 +9,9 @@
 // which returns null with allocator_may_return_null=1 (set for this test in
 // tests/CMakeLists.txt), so the real failure still arrives as std::bad_alloc.
 #include "support/AllocationLimit.h"
+#include "support/ExpectFailure.h"
+#include "support/RunExamples.h"
 
-#include "core/Errors.h"
 #include "run/MemoryEstimate.h"
 #include "core/PelorinGUIData.h"
 #include "run/ResultsPipeline.h"
@@ -38,13 +39,9 @@ struct DriftOnlyRun {
     {
         data.simulationParamsIncludeTemperature = 0;
         data.tProfileParamsProfilePointStep = 0.1;
-        texts.carrierFrequency = "10";
+        texts = pelorin::testing::typicalRunFields(folder.filePath("run1").toStdString());
         texts.simulationDuration = durationText;
         texts.dailyDrift = "5";
-        texts.ptpBandwidth = "0.1";
-        texts.ptpOrder = "2";
-        texts.saveFilename = folder.filePath("run1").toStdString();
-        texts.chainLength = "1";
         texts.temperatureChecked = false;
         texts.dailyDriftChecked = true;
     }
@@ -126,15 +123,11 @@ TEST_P(MemoryExhaustion, AnAllocationThatFailsReachesTheCallerAsMemoryError)
     ASSERT_TRUE(checks.proceed) << (checks.warnings.empty() ? "" : checks.warnings[0]);
 
     run.data.saveFilenameBase = run.texts.saveFilename;
-    std::string kind;
-    try {
+    // std::bad_alloc is the kind the boxes show as "MemoryError"; its own text varies.
+    pelorin::testing::expectFailure<std::bad_alloc>("", [&] {
         pelorin::testing::AllocationLimit limit(c.allocationLimitBytes);
         runResultsPipeline(run.data, checks.dataSampleRateHz);
-        ADD_FAILURE() << "the run succeeded";
-    } catch (const std::bad_alloc& e) {
-        kind = failureKind(e);
-    }
-    EXPECT_EQ(kind, "MemoryError");
+    });
     // The engine allocates before anything is written: no result file, whole or half.
     EXPECT_TRUE(filesIn(folder).isEmpty()) << filesIn(folder).join(", ").toStdString();
 }

@@ -4,6 +4,7 @@
 #include "core/MathConstants.h"
 #include "run/MemoryEstimate.h"
 #include "run/ProfileDefinitionChecks.h"
+#include "support/RunExamples.h"
 
 #include <QTemporaryDir>
 
@@ -25,19 +26,8 @@ const std::string kCarrierMissing = "Carrier frequency is not defined! Simulatio
 // 8 GB available, whatever the machine running the tests has.
 std::optional<double> eightGigabytes() { return 8e9; }
 
-// A 60 s profile defined at 0.1 s: offset 25, amplitude 10, 1 degC/s, dwell 3 s.
-void defineTypicalProfile(pelorinGUIData& d)
-{
-    ProfileDialogValues p;
-    p.offsetC = 25;
-    p.amplitudeC = 10;
-    p.startC = 25;
-    p.rampRateCPerS = 1;
-    p.dwellTimeS = 3;
-    p.durationS = 60;
-    p.stepS = 0.1;
-    defineProfile(d, p);
-}
+// The worked example defined at 0.1 s: offset 25, amplitude 10, 1 degC/s, dwell 3 s, 60 s.
+void defineTypicalProfile(pelorinGUIData& d) { defineProfile(d, {25, 10, 25, "Up", 1, 3, 60, 0.1}); }
 
 Matrix loadedProfile(double stepS, std::size_t rows)
 {
@@ -55,21 +45,12 @@ public:
     {
         ASSERT_TRUE(folder_.isValid());
         data = pelorinGUIData();
-        texts = RunFieldTexts();
         shown.clear();
         regenerations = 0;
         data.inputDataFvsT = Matrix::fromColumns({-40, 25, 85}, {5, 0, -7});
         defineTypicalProfile(data);
 
-        texts.carrierFrequency = "10";
-        texts.simulationDuration = "3600";
-        texts.ptpBandwidth = "0.1";
-        texts.ptpOrder = "2";
-        texts.synceBandwidth = "1";
-        texts.synceOrder = "2";
-        texts.saveFilename = folder_.filePath("run1").toStdString();
-        texts.chainLength = "1";
-        texts.temperatureChecked = true;
+        texts = pelorin::testing::typicalRunFields(folder_.filePath("run1").toStdString());
 
         hooks.warn = [this](const std::string& text) { shown.push_back(text); };
         hooks.profileRegenerated = [this] { ++regenerations; };
