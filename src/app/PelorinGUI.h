@@ -43,11 +43,6 @@ QPolygonF series_to_polyline(const std::vector<double>& xdata, const std::vector
 // the chart keeps its title.
 void clearChart(QtCharts::QChart* chart);
 
-class PelorinGUI;
-// The checks' warnings as the window shows them: each in a modal "Warning!" box, in
-// order (PelorinGUI_Inputs.cpp).
-WarningSink warningBoxes(PelorinGUI& window);
-
 class PelorinGUI : public QMainWindow, public MainGUIWindowBuilder {
     Q_OBJECT
 public:
@@ -140,5 +135,9 @@ private:
     void createActions();
     void connectControls();
 };
+
+// The checks' warnings as the window shows them: each in a modal "Warning!" box, in
+// order (PelorinGUI_Inputs.cpp).
+WarningSink warningBoxes(PelorinGUI& window);
 
 } // namespace pelorin

@@ -19,7 +19,6 @@
 #include <QPushButton>
 
 #include <initializer_list>
-#include <optional>
 #include <string>
 
 using namespace QtCharts;
@@ -168,8 +167,7 @@ void PelorinGUI::PushbuttonTProfileDefineCallback()
     lineEditSimulationDuration->setText(
         QString::fromStdString(numberToText(guiData.tProfileParamsProfileDuration)));
     guiData.tProfileParamsIsProfileLoaded = 0;
-    if (const std::optional<std::string> warning = saveLastDefinedProfile(guiData.inputDataTProfile))
-        prompts.warning(kWarningTitle, QString::fromStdString(*warning));
+    saveLastDefinedProfile(guiData.inputDataTProfile, warningBoxes(*this));
 }
 
 void PelorinGUI::ChecBoxAllanDeviationEnableCallback()

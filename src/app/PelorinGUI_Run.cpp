@@ -21,7 +21,6 @@
 
 #include <initializer_list>
 #include <new>
-#include <optional>
 
 using namespace QtCharts;
 
@@ -61,8 +60,7 @@ void showRegeneratedProfile(PelorinGUI& w)
                     "Time (s)", "%g", "Temprerature (°C)", "%i");
     w.lineEditSimulationDuration->setText(
         QString::fromStdString(numberToText(w.guiData.tProfileParamsProfileDuration)));
-    if (const std::optional<std::string> warning = saveLastDefinedProfile(profile))
-        w.prompts.warning(kWarningTitle, QString::fromStdString(*warning));
+    saveLastDefinedProfile(profile, warningBoxes(w));
 }
 
 // The two corrections the checks make and let the run go on with.

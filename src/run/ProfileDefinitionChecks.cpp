@@ -165,15 +165,14 @@ void defineProfile(pelorinGUIData& data, const ProfileDialogValues& parameters)
 
 void writeLastDefinedProfile(const Matrix& profile) { writeCSVFile(kLastDefinedProfileFile, profile); }
 
-std::optional<std::string> saveLastDefinedProfile(const Matrix& profile)
+void saveLastDefinedProfile(const Matrix& profile, const WarningSink& warn)
 {
     try {
         writeLastDefinedProfile(profile);
     } catch (const std::exception& e) {
-        return std::string("The defined profile could not be written to \"") + kLastDefinedProfileFile + "\". "
-               + failureKindAndText(e) + ".";
+        passWarnings(warn, {std::string("The defined profile could not be written to \"") + kLastDefinedProfileFile
+                            + "\". " + failureKindAndText(e) + "."});
     }
-    return std::nullopt;
 }
 
 } // namespace pelorin

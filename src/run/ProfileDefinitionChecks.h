@@ -4,6 +4,7 @@
 // together, only when the generation has succeeded.
 #include "core/Matrix.h"
 #include "core/PelorinGUIData.h"
+#include "run/WarningSink.h"
 
 #include <optional>
 #include <string>
@@ -66,9 +67,8 @@ inline const char* const kLastDefinedProfileFile = "lastTProfileDefined.csv";
 void writeLastDefinedProfile(const Matrix& profile);
 
 // The same, after a definition or a regeneration at Run: the profile is already in
-// the record and only its copy on disk can be missing, so a failure comes back as the
-// text of a "Warning!" box naming the file, and the caller goes on. Nothing when the
-// file was written.
-std::optional<std::string> saveLastDefinedProfile(const Matrix& profile);
+// the record and only its copy on disk can be missing, so a failure is handed to
+// `warn` as a warning naming the file, and the caller goes on.
+void saveLastDefinedProfile(const Matrix& profile, const WarningSink& warn);
 
 } // namespace pelorin

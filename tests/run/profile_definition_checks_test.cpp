@@ -263,12 +263,16 @@ TEST(DefineProfile, SavingTheLastProfileGivesAWarningNamingTheFileWhenItCannotBe
     pelorinGUIData d;
     defineProfile(d, check(workedExampleTexts()).parameters);
 
-    EXPECT_FALSE(saveLastDefinedProfile(d.inputDataTProfile));
+    std::vector<std::string> warnings;
+    const WarningSink warn = [&warnings](const std::string& text) { warnings.push_back(text); };
+    saveLastDefinedProfile(d.inputDataTProfile, warn);
+    EXPECT_TRUE(warnings.empty());
     EXPECT_EQ(readCSVFile(kLastDefinedProfileFile).rows, 61u);
 
     ASSERT_TRUE(QFile::remove(kLastDefinedProfileFile));
     ASSERT_TRUE(QDir().mkdir(kLastDefinedProfileFile)); // a folder where the file should go
-    EXPECT_EQ(saveLastDefinedProfile(d.inputDataTProfile),
-              "The defined profile could not be written to \"lastTProfileDefined.csv\". FileSystemError: "
-              "Cannot create \"lastTProfileDefined.csv\": Is a directory.");
+    saveLastDefinedProfile(d.inputDataTProfile, warn);
+    EXPECT_EQ(warnings, std::vector<std::string>{"The defined profile could not be written to "
+                                                 "\"lastTProfileDefined.csv\". FileSystemError: Cannot create "
+                                                 "\"lastTProfileDefined.csv\": Is a directory."});
 }
