@@ -33,10 +33,12 @@ using namespace pelorin;
 namespace {
 
 // Daily drift alone, PTP only, at the record's default 0.1 s step, as a freshly
-// started window runs it with temperature unticked.
+// started window runs it with temperature unticked; the results go to a folder of
+// its own.
 struct DriftOnlyRun {
-    explicit DriftOnlyRun(const std::string& durationText, const QTemporaryDir& folder)
+    explicit DriftOnlyRun(const std::string& durationText)
     {
+        EXPECT_TRUE(folder.isValid());
         data.simulationParamsIncludeTemperature = 0;
         data.tProfileParamsProfilePointStep = 0.1;
         texts = pelorin::testing::typicalRunFields(folder.filePath("run1").toStdString());
@@ -46,6 +48,7 @@ struct DriftOnlyRun {
         texts.dailyDriftChecked = true;
     }
 
+    QTemporaryDir folder;
     pelorinGUIData data;
     RunFieldTexts texts;
 };
@@ -69,9 +72,7 @@ class MemoryRefusal : public ::testing::TestWithParam<RefusalCase> {};
 TEST_P(MemoryRefusal, TheEstimateRefusesTheRunWithItsWarning)
 {
     const RefusalCase& c = GetParam();
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    DriftOnlyRun run(c.duration, folder);
+    DriftOnlyRun run(c.duration);
     std::vector<std::string> shown;
     RunCheckHooks hooks;
     hooks.warn = [&shown](const std::string& text) { shown.push_back(text); };
@@ -85,7 +86,7 @@ TEST_P(MemoryRefusal, TheEstimateRefusesTheRunWithItsWarning)
     EXPECT_EQ(result.warnings, expected);
     EXPECT_EQ(shown, expected);
     EXPECT_TRUE(run.data.outputDataSimulationTimeVector.empty());
-    EXPECT_TRUE(filesIn(folder).isEmpty());
+    EXPECT_TRUE(filesIn(run.folder).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,9 +114,7 @@ class MemoryExhaustion : public ::testing::TestWithParam<ExhaustionCase> {};
 TEST_P(MemoryExhaustion, AnAllocationThatFailsReachesTheCallerAsMemoryError)
 {
     const ExhaustionCase& c = GetParam();
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    DriftOnlyRun run(c.duration, folder);
+    DriftOnlyRun run(c.duration);
     RunCheckHooks hooks;
     hooks.availableMemoryBytes = [] { return std::optional<double>(std::numeric_limits<double>::infinity()); };
 
@@ -129,7 +128,7 @@ TEST_P(MemoryExhaustion, AnAllocationThatFailsReachesTheCallerAsMemoryError)
         runResultsPipeline(run.data, checks.dataSampleRateHz);
     });
     // The engine allocates before anything is written: no result file, whole or half.
-    EXPECT_TRUE(filesIn(folder).isEmpty()) << filesIn(folder).join(", ").toStdString();
+    EXPECT_TRUE(filesIn(run.folder).isEmpty()) << filesIn(run.folder).join(", ").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
