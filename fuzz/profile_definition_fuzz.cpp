@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     pelorin::pelorinGUIData data;
     if (in.ConsumeBool())
         data.simulationParamsGateTime = in.ConsumeIntegralInRange<int>(0, 20) / 10.0;
-    const pelorin::ProfileParameters& p = check.parameters;
+    const pelorin::ProfileDialogValues& p = check.parameters;
     const double stepS = data.simulationParamsGateTime && *data.simulationParamsGateTime != 0
                              ? *data.simulationParamsGateTime
                              : p.stepS;

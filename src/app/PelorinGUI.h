@@ -6,6 +6,7 @@
 #include "app/GUIInterfaceBuilder.h"
 #include "core/PelorinGUIData.h"
 #include "app/UserPrompts.h"
+#include "run/WarningSink.h"
 
 #include <QColor>
 #include <QMainWindow>
@@ -134,5 +135,9 @@ private:
     void createActions();
     void connectControls();
 };
+
+// The checks' warnings as the window shows them: each in a modal "Warning!" box, in
+// order (PelorinGUI_Inputs.cpp).
+WarningSink warningBoxes(PelorinGUI& window);
 
 } // namespace pelorin

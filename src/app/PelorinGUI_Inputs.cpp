@@ -1,17 +1,17 @@
 // Loading the input files and switching the options and the simulation mode.
 //
-// Each loader reads its file into a local matrix, lets the widget-free checks of
-// LoaderChecks decide, and only then stores the outcome in the record, so a load
-// that fails part-way leaves the record as it was.
+// The loaders' steps (read, check, warn, store) are shared with the batch runner in
+// run/InputSteps; a load that fails part-way leaves the record as it was, and the
+// handlers here only choose the file and draw what was stored.
 #include "app/PelorinGUI.h"
 
-#include "core/CsvFiles.h"
-#include "core/Errors.h"
-#include "run/FailureMessages.h"
-#include "run/LoaderChecks.h"
-#include "core/NumberText.h"
-#include "run/ProfileDefinitionChecks.h"
 #include "app/TProfileDefinitionWindow.h"
+#include "core/Errors.h"
+#include "core/NumberText.h"
+#include "run/FailureMessages.h"
+#include "run/InputSteps.h"
+#include "run/LoaderChecks.h"
+#include "run/ProfileDefinitionChecks.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -19,9 +19,7 @@
 #include <QPushButton>
 
 #include <initializer_list>
-#include <new>
 #include <string>
-#include <vector>
 
 using namespace QtCharts;
 
@@ -50,12 +48,6 @@ void guardLoad(PelorinGUI& window, const LoadErrorTitles& titles, Load load)
                                QString::fromStdString(closingFailureText(std::current_exception())));
         window.prompts.exitApplication(1);
     }
-}
-
-void showWarnings(PelorinGUI& window, const std::vector<std::string>& warnings)
-{
-    for (const std::string& warning : warnings)
-        window.prompts.warning(kWarningTitle, QString::fromStdString(warning));
 }
 
 // The chosen file, or an empty text after "No file selected!" when the dialog was cancelled.
@@ -91,34 +83,24 @@ void loadFvsT(PelorinGUI& window)
     data.fileFvsT = chooseFile(window, "Select the file with Frequency vs Temperature data");
     if (data.fileFvsT.empty())
         return;
-    LoadOutcome outcome = checkFvsTData(readCSVFile(data.fileFvsT));
-    showWarnings(window, outcome.warnings);
-    if (outcome.accepted)
-        drawFvsT(window, outcome.data);
+    if (loadFvsTInput(data, warningBoxes(window)))
+        drawFvsT(window, data.inputDataFvsT);
     else
         clearChart(window.chartFvsT);
-    applyFvsTLoad(data, std::move(outcome));
 }
 
 void loadFvst(PelorinGUI& window)
 {
     pelorinGUIData& data = window.guiData;
-    const GateTimeOutcome gateTime = checkGateTimeText(window.lineEditGateTime->text().toStdString());
-    showWarnings(window, gateTime.warnings);
-    if (!gateTime.gateTimeS)
+    if (!takeGateTime(data, window.lineEditGateTime->text().toStdString(), warningBoxes(window)))
         return;
-    data.simulationParamsGateTime = gateTime.gateTimeS;
-
     data.fileFvst = chooseFile(window, "Select the file with Frequency vs Time data");
     if (data.fileFvst.empty())
         return;
-    LoadOutcome outcome = checkFvstData(readCSVFile(data.fileFvst));
-    showWarnings(window, outcome.warnings);
-    if (outcome.accepted)
-        drawFvst(window, outcome.data, *gateTime.gateTimeS);
+    if (loadTrendInput(data, warningBoxes(window)))
+        drawFvst(window, data.inputDataFvst, *data.simulationParamsGateTime);
     else
         clearChart(window.chartFvst);
-    applyFvstLoad(data, std::move(outcome));
 }
 
 void loadTProfile(PelorinGUI& window)
@@ -127,18 +109,21 @@ void loadTProfile(PelorinGUI& window)
     data.fileTProfile = chooseFile(window, "Select the file with Temperature Profile data");
     if (data.fileTProfile.empty())
         return;
-    ProfileLoadOutcome outcome = checkTProfileData(readCSVFile(data.fileTProfile));
-    showWarnings(window, outcome.warnings);
-    if (outcome.accepted) {
-        drawTProfile(window, outcome.profile, "%i");
-        window.lineEditSimulationDuration->setText(QString::fromStdString(outcome.durationText));
+    if (loadTProfileInput(data, warningBoxes(window))) {
+        drawTProfile(window, data.inputDataTProfile, "%i");
+        window.lineEditSimulationDuration->setText(
+            QString::fromStdString(numberToText(data.tProfileParamsProfileDuration)));
     } else {
         clearChart(window.chartTProfile);
     }
-    applyProfileLoad(data, std::move(outcome));
 }
 
 } // namespace
+
+WarningSink warningBoxes(PelorinGUI& window)
+{
+    return [&window](const std::string& text) { window.prompts.warning(kWarningTitle, QString::fromStdString(text)); };
+}
 
 void PelorinGUI::PushbuttonFvsTLoadCallback()
 {
@@ -147,21 +132,17 @@ void PelorinGUI::PushbuttonFvsTLoadCallback()
 
 void PelorinGUI::LineEditGateTimeCallback()
 {
-    GateTimeOutcome gateTime;
     try {
-        gateTime = checkGateTimeText(lineEditGateTime->text().toStdString());
+        if (!takeGateTime(guiData, lineEditGateTime->text().toStdString(), warningBoxes(*this)))
+            return;
     } catch (const ConversionError&) {
         // The field's pattern lets a decimal comma through.
         prompts.warning(kWarningTitle, "Gate time is not a number! Please use a decimal point.");
         return;
     }
-    showWarnings(*this, gateTime.warnings);
-    if (!gateTime.gateTimeS)
-        return;
-    guiData.simulationParamsGateTime = gateTime.gateTimeS;
     // The trend already loaded is drawn again on the new time axis, without reading its file.
     if (!guiData.inputDataFvst.empty())
-        drawFvst(*this, guiData.inputDataFvst, *gateTime.gateTimeS);
+        drawFvst(*this, guiData.inputDataFvst, *guiData.simulationParamsGateTime);
 }
 
 void PelorinGUI::PushbuttonFvstLoadCallback()
@@ -186,13 +167,7 @@ void PelorinGUI::PushbuttonTProfileDefineCallback()
     lineEditSimulationDuration->setText(
         QString::fromStdString(numberToText(guiData.tProfileParamsProfileDuration)));
     guiData.tProfileParamsIsProfileLoaded = 0;
-    try {
-        writeLastDefinedProfile(guiData.inputDataTProfile);
-    } catch (const std::exception& e) {
-        // The profile itself is defined; only its copy on disk is missing.
-        prompts.warning(kWarningTitle, QString("The defined profile could not be written to \"%1\". %2.")
-                                           .arg(kLastDefinedProfileFile, QString::fromStdString(failureKindAndText(e))));
-    }
+    saveLastDefinedProfile(guiData.inputDataTProfile, warningBoxes(*this));
 }
 
 void PelorinGUI::ChecBoxAllanDeviationEnableCallback()

@@ -50,7 +50,9 @@ RunFieldTexts readRunFields(const PelorinGUI& w)
 }
 
 // The profile that the checks have just made again at the gate time: drawn, its
-// duration shown and its copy on disk replaced, before the checks go on.
+// duration shown and its copy on disk replaced, before the checks go on. A copy that
+// cannot be written is warned about as Define does, and the run goes on with the
+// profile in the record.
 void showRegeneratedProfile(PelorinGUI& w)
 {
     const Matrix& profile = w.guiData.inputDataTProfile;
@@ -58,7 +60,7 @@ void showRegeneratedProfile(PelorinGUI& w)
                     "Time (s)", "%g", "Temprerature (°C)", "%i");
     w.lineEditSimulationDuration->setText(
         QString::fromStdString(numberToText(w.guiData.tProfileParamsProfileDuration)));
-    writeLastDefinedProfile(profile);
+    saveLastDefinedProfile(profile, warningBoxes(w));
 }
 
 // The two corrections the checks make and let the run go on with.
@@ -112,9 +114,7 @@ void runFromWindow(PelorinGUI& w, std::unique_ptr<QProgressDialog>& progress)
     closeAllPlotWindows();
 
     RunCheckHooks checkHooks;
-    checkHooks.warn = [&w](const std::string& text) {
-        w.prompts.warning(kWarningTitle, QString::fromStdString(text));
-    };
+    checkHooks.warn = warningBoxes(w);
     checkHooks.profileRegenerated = [&w] { showRegeneratedProfile(w); };
     const RunCheckResult checks = checkRunParameters(w.guiData, readRunFields(w), checkHooks);
     applyForcedDefaults(w, checks);

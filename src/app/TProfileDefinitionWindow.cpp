@@ -1,20 +1,15 @@
 #include "app/TProfileDefinitionWindow.h"
 
-#include "core/Errors.h"
 #include "run/FailureMessages.h"
-#include "run/ProfileDefinitionChecks.h"
+#include "run/InputSteps.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <exception>
-#include <new>
-
 namespace pelorin {
 
 namespace {
-
 
 std::string selectedDirection(const TProfileDefWinBuilder& w)
 {
@@ -39,29 +34,13 @@ TProfileDefinitionWindow::TProfileDefinitionWindow(pelorinGUIData& data, UserPro
 
 void TProfileDefinitionWindow::PushbuttonTProfileDefOkCallback()
 {
-    // The checks collect their warnings and corrections as they go, so the ones met
-    // before a field that does not convert are still shown, before its failure.
-    ProfileDialogCheck check;
-    std::exception_ptr failure;
-    try {
-        checkProfileDefinition(fieldTexts(), check);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    showCheck(check);
-    if (failure) {
-        reportFailure(failure);
-        return;
-    }
-    if (!check.proceed)
-        return;
-    try {
-        defineProfile(guiData, check.parameters);
-    } catch (...) {
-        reportFailure(std::current_exception());
-        return;
-    }
-    accept();
+    ProfileDialogDisplay display;
+    display.showCheck = [this](const ProfileDialogCheck& check) { showCheck(check); };
+    display.showFailure = [this](const std::string& text) {
+        prompts.warning(kProfileDefinitionErrorTitle, QString::fromStdString(text));
+    };
+    if (checkAndDefineProfile(guiData, fieldTexts(), display))
+        accept();
 }
 
 ProfileDialogTexts TProfileDefinitionWindow::fieldTexts() const
@@ -91,12 +70,7 @@ void TProfileDefinitionWindow::showCheck(const ProfileDialogCheck& check)
     if (check.stepText)
         lineEditProfileTimeStep->setText(QString::fromStdString(*check.stepText));
     for (const std::string& text : check.warnings)
-        prompts.warning("Warning!", QString::fromStdString(text));
-}
-
-void TProfileDefinitionWindow::reportFailure(std::exception_ptr failure)
-{
-    prompts.warning(kProfileDefinitionErrorTitle, QString::fromStdString(profileDefinitionFailureText(failure)));
+        prompts.warning(kWarningTitle, QString::fromStdString(text));
 }
 
 void TProfileDefinitionWindow::CalculateTProfile() { pelorin::CalculateTProfile(guiData); }

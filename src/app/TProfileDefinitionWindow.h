@@ -12,8 +12,6 @@
 
 #include <QDialog>
 
-#include <exception>
-
 namespace pelorin {
 
 struct ProfileDialogCheck;
@@ -49,7 +47,6 @@ public:
 private:
     ProfileDialogTexts fieldTexts() const;
     void showCheck(const ProfileDialogCheck& check);
-    void reportFailure(std::exception_ptr failure);
 };
 
 } // namespace pelorin

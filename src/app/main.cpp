@@ -1,5 +1,6 @@
 // Start-up: the application object, the main window, the simulation record, the
 // fixed window size, then the event loop, whose result is the exit status.
+// "pelorin --version" prints the version and ends at once.
 //
 // Test hook: with PELORIN_SCREENSHOT=<file.png> set, the program saves a picture
 // of the shown window to that file and quits with the status of the save
@@ -14,6 +15,9 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+
+#include <cstring>
+#include <iostream>
 
 namespace {
 
@@ -30,6 +34,11 @@ void scheduleScreenshot(QWidget& window, const QString& file)
 
 int main(int argc, char* argv[])
 {
+    // Answered before any window or display is needed.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::cout << "pelorin " PELORIN_VERSION "\n";
+        return 0;
+    }
     QApplication app(argc, argv);
     pelorin::QtUserPrompts prompts;
     pelorin::pelorinGUIData guiData;

@@ -6,6 +6,7 @@
 //   FvsT Load Error!: IndexError: <text>. Please check input data file.
 //   Run Error!: ValueError: <text>. Simulation cancelled!
 #include "run/FailureMessages.h"
+#include "run/WarningSink.h"
 
 #include <ostream>
 #include <string>
@@ -20,7 +21,10 @@ enum BatchStatus : int {
     kBatchRefused = 3,  // a check refused the run (its warnings printed)
 };
 
-
+// One box as one line: "<title>: <text>".
 void printBoxMessage(std::ostream& out, const std::string& title, const std::string& text);
+
+// The checks' warnings as "Warning!" lines on `out`, where the window shows boxes.
+WarningSink warningLines(std::ostream& out);
 
 } // namespace pelorin

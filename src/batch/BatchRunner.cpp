@@ -101,7 +101,7 @@ bool playInputs(pelorinGUIData& data, const BatchCase& c, std::ostream& out)
 BatchStatus pressRun(pelorinGUIData& data, const BatchCase& c, const BatchOptions& options, std::ostream& out)
 {
     RunCheckHooks checkHooks;
-    checkHooks.warn = [&out](const std::string& text) { printBoxMessage(out, kWarningTitle, text); };
+    checkHooks.warn = warningLines(out);
     const RunCheckResult checks = checkRunParameters(data, runFieldTexts(c, options), checkHooks);
     if (!checks.proceed)
         return kBatchRefused;

@@ -1,6 +1,7 @@
 #include "batch/CaseFile.h"
 
 #include "batch/CaseFields.h"
+#include "batch/JsonDuplicateKeys.h"
 #include "core/NumberText.h"
 
 #include <QDir>
@@ -90,6 +91,9 @@ QJsonObject topLevelObject(const QByteArray& json)
                         + " at byte " + std::to_string(error.offset));
     if (!document.isObject())
         throw CaseError("the case file must hold one JSON object");
+    // The reader keeps only the last of two equal keys; a case must say each thing once.
+    if (const std::optional<std::string> key = firstDuplicateKey(json))
+        throw CaseError("key " + quotedForMessage(*key) + " is given twice");
     return document.object();
 }
 

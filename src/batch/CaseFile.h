@@ -66,7 +66,8 @@ struct BatchCase {
 };
 
 // Parses and checks a case. Relative input file names are resolved against
-// caseFolder (text only; nothing is opened). Throws CaseError.
+// caseFolder (text only; nothing is opened). Throws CaseError, also for a key that
+// one object names twice.
 BatchCase parseCase(const QByteArray& json, const QString& caseFolder);
 
 // Reads the file and parses it with its own folder as the base of relative names.

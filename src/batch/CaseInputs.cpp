@@ -1,26 +1,12 @@
 #include "batch/CaseInputs.h"
 
 #include "batch/BatchMessages.h"
-#include "core/CsvFiles.h"
-#include "core/Errors.h"
-#include "run/LoaderChecks.h"
 #include "core/NumberText.h"
-#include "run/ProfileDefinitionChecks.h"
-
-#include <new>
-#include <utility>
-#include <vector>
+#include "run/InputSteps.h"
 
 namespace pelorin {
 
 namespace {
-
-
-void printWarnings(const std::vector<std::string>& warnings, std::ostream& out)
-{
-    for (const std::string& text : warnings)
-        printBoxMessage(out, kWarningTitle, text);
-}
 
 // A field as the dialog shows it when the case gives no value: empty.
 std::string fieldText(const std::optional<double>& value)
@@ -43,13 +29,6 @@ ProfileDialogTexts dialogTexts(const CaseProfile& profile)
     return texts;
 }
 
-// The dialog's failure box; the dialog then stays open, which a case cannot answer,
-// so the definition is abandoned.
-void reportDefinitionFailure(const std::exception_ptr& failure, std::ostream& out)
-{
-    printBoxMessage(out, kProfileDefinitionErrorTitle, profileDefinitionFailureText(failure));
-}
-
 } // namespace
 
 bool reportLoadFailures(const LoadErrorTitles& titles, std::ostream& out, const std::function<void()>& load)
@@ -67,58 +46,41 @@ bool reportLoadFailures(const LoadErrorTitles& titles, std::ostream& out, const 
 void loadFvsTFile(pelorinGUIData& data, const std::string& path, std::ostream& out)
 {
     data.fileFvsT = path;
-    LoadOutcome outcome = checkFvsTData(readCSVFile(path));
-    printWarnings(outcome.warnings, out);
-    applyFvsTLoad(data, std::move(outcome));
+    loadFvsTInput(data, warningLines(out));
 }
 
 void loadTProfileFile(pelorinGUIData& data, const std::string& path, std::ostream& out)
 {
     data.fileTProfile = path;
-    ProfileLoadOutcome outcome = checkTProfileData(readCSVFile(path));
-    printWarnings(outcome.warnings, out);
-    applyProfileLoad(data, std::move(outcome));
+    loadTProfileInput(data, warningLines(out));
 }
 
 void typeGateTime(pelorinGUIData& data, const std::string& gateTimeText)
 {
     // An empty field does not finish editing, so nothing happens then.
     if (!gateTimeText.empty())
-        data.simulationParamsGateTime = checkGateTimeText(gateTimeText).gateTimeS;
+        takeGateTime(data, gateTimeText, {});
 }
 
 void loadTrendFile(pelorinGUIData& data, const std::string& gateTimeText, const std::string& path,
                    std::ostream& out)
 {
-    const GateTimeOutcome gateTime = checkGateTimeText(gateTimeText);
-    printWarnings(gateTime.warnings, out);
-    if (!gateTime.gateTimeS)
+    if (!takeGateTime(data, gateTimeText, warningLines(out)))
         return; // no file dialog without a gate time
-    data.simulationParamsGateTime = gateTime.gateTimeS;
     data.fileFvst = path;
-    LoadOutcome outcome = checkFvstData(readCSVFile(path));
-    printWarnings(outcome.warnings, out);
-    applyFvstLoad(data, std::move(outcome));
+    loadTrendInput(data, warningLines(out));
 }
 
 void defineCaseProfile(pelorinGUIData& data, const CaseProfile& profile, std::ostream& out)
 {
-    ProfileDialogCheck check;
-    try {
-        checkProfileDefinition(dialogTexts(profile), check);
-    } catch (...) {
-        printWarnings(check.warnings, out); // the corrections shown before the failure
-        reportDefinitionFailure(std::current_exception(), out);
-        return;
-    }
-    printWarnings(check.warnings, out);
-    if (!check.proceed)
-        return;
-    try {
-        defineProfile(data, check.parameters);
-    } catch (...) {
-        reportDefinitionFailure(std::current_exception(), out);
-    }
+    // A failure leaves the dialog open, which a case cannot answer: the definition is
+    // then abandoned.
+    ProfileDialogDisplay display;
+    display.showCheck = [&out](const ProfileDialogCheck& check) { passWarnings(warningLines(out), check.warnings); };
+    display.showFailure = [&out](const std::string& text) {
+        printBoxMessage(out, kProfileDefinitionErrorTitle, text);
+    };
+    checkAndDefineProfile(data, dialogTexts(profile), display);
 }
 
 } // namespace pelorin

@@ -12,6 +12,8 @@ BatchArguments parseBatchArguments(const std::vector<std::string>& arguments)
         const std::string& argument = arguments[i];
         if (argument == "-h" || argument == "--help") {
             parsed.help = true;
+        } else if (argument == "--version") {
+            parsed.version = true;
         } else if (argument == "--out") {
             if (i + 1 == arguments.size())
                 throw UsageError("--out needs a save path and file-name base");
@@ -27,7 +29,7 @@ BatchArguments parseBatchArguments(const std::vector<std::string>& arguments)
             haveCase = true;
         }
     }
-    if (!haveCase && !parsed.help)
+    if (!haveCase && !parsed.help && !parsed.version)
         throw UsageError("no case file given");
     return parsed;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The command line of pelorin-batch: CASE.json [--out SAVE_BASE].
+// The command line of pelorin-batch: CASE.json [--out SAVE_BASE], or --help, or
+// --version.
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -20,7 +21,12 @@ inline const char* const kBatchHelp =
     "A progress bar is drawn when standard error is a terminal.\n"
     "\n"
     "Exit status: 0 done; 1 a failure during the run; 2 unusable arguments or case file;\n"
-    "3 the run was refused by a check (its warnings printed).\n";
+    "3 the run was refused by a check (its warnings printed). A case file that gives a key\n"
+    "twice in one object is refused (status 2).\n"
+    "\n"
+    "Options: --out SAVE_BASE  replace the case's saveBase\n"
+    "         -h, --help       print this text\n"
+    "         --version        print the program name and its version, then stop\n";
 
 class UsageError : public std::runtime_error {
 public:
@@ -29,6 +35,7 @@ public:
 
 struct BatchArguments {
     bool help = false;                  // -h or --help: print the usage and stop
+    bool version = false;               // --version: print the version and stop
     std::string casePath;
     std::optional<std::string> saveBase; // --out, replacing the case's saveBase
 };

@@ -1,4 +1,5 @@
-// pelorin-batch CASE.json [--out SAVE_BASE]: runs one case without a window.
+// pelorin-batch CASE.json [--out SAVE_BASE]: runs one case without a window
+// (--help, --version: print and stop).
 // Messages go to standard error as "<box title>: <text>" (see BatchMessages.h); the
 // exit status says how the case ended (BatchStatus).
 #include "batch/BatchRunner.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QtGlobal>
 
 #include <cstdio>
 #include <iostream>
@@ -24,6 +26,16 @@ void chooseOffscreenWithoutDisplay()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
+// Standard error carries the program's own messages and progress only, so Qt's
+// debug and warning chatter ("QStandardPaths: XDG_RUNTIME_DIR not set, ..." when run
+// as root or from a service) is dropped. A fatal message is still printed: Qt ends
+// the program after it.
+void keepQtChatterOffStandardError(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
 int usageFailure(const std::string& problem)
 {
     std::cerr << "pelorin-batch: " << problem << '\n' << pelorin::kBatchUsage << '\n';
@@ -35,6 +47,7 @@ int usageFailure(const std::string& problem)
 int main(int argc, char** argv)
 {
     using namespace pelorin;
+    qInstallMessageHandler(keepQtChatterOffStandardError);
     BatchArguments arguments;
     try {
         arguments = parseBatchArguments(std::vector<std::string>(argv + 1, argv + argc));
@@ -43,6 +56,10 @@ int main(int argc, char** argv)
     }
     if (arguments.help) {
         std::cout << kBatchUsage << "\n\n" << kBatchHelp;
+        return kBatchDone;
+    }
+    if (arguments.version) {
+        std::cout << "pelorin-batch " PELORIN_VERSION "\n";
         return kBatchDone;
     }
 

@@ -1,8 +1,8 @@
 #include "core/Butterworth.h"
 
 #include "core/Errors.h"
+#include "core/MathConstants.h"
 #include "core/NumberText.h"
-#include "core/PelorinGUIData.h"
 
 #include <cmath>
 #include <complex>

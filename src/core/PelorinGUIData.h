@@ -3,6 +3,7 @@
 // One instance lives for the whole session (the main window's guiData); handlers,
 // the profile generator and the engine read and write it directly. Parameter
 // fields keep their last values; only the result fields are emptied at each run.
+#include "core/MathConstants.h"
 #include "core/Matrix.h"
 
 #include <optional>
@@ -10,8 +11,6 @@
 #include <vector>
 
 namespace pelorin {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // Loop time constant of a bandwidth: 1 / (2 pi B).
 inline double loopTimeConstant(double bandwidthHz) { return 1.0 / (2.0 * kPi * bandwidthHz); }

@@ -1,6 +1,7 @@
 #include "core/SimulationModels.h"
 
 #include "core/Errors.h"
+#include "core/MathConstants.h"
 #include "core/NumberText.h"
 #include "core/PolyFit.h"
 

@@ -83,8 +83,9 @@ ProfileCursor writeSegment(Matrix& profile, long long count, long long currentPr
     return {currentProfilePoint, currentProfileTime};
 }
 
-// Everything the generation needs, read once from the record.
-struct ProfileParameters {
+// Everything the generation needs, read once from the record (the step already
+// replaced by the gate time when one is set).
+struct GeneratorInputs {
     double offset;
     double amplitude;
     double start;
@@ -96,7 +97,7 @@ struct ProfileParameters {
 };
 
 // Row count N = rounded(duration / step) + 1, checked before anything is allocated.
-long long profileRowCount(const ProfileParameters& p)
+long long profileRowCount(const GeneratorInputs& p)
 {
     const double intervals = roundedCount(divideBy(p.durationS, p.stepS, "the profile point step"),
                                           "the profile point count");
@@ -114,7 +115,7 @@ long long profileRowCount(const ProfileParameters& p)
 // cycle until the rows run out.
 class ProfileBuilder {
 public:
-    explicit ProfileBuilder(const ProfileParameters& p) : p_(p)
+    explicit ProfileBuilder(const GeneratorInputs& p) : p_(p)
     {
         rows_ = profileRowCount(p_);
         dwellPoints_ = segmentCount(
@@ -223,7 +224,7 @@ private:
         downFromTopAndBackToOffset();
     }
 
-    const ProfileParameters& p_;
+    const GeneratorInputs& p_;
     long long rows_ = 0;
     long long dwellPoints_ = 0;
     long long cycleRampPoints_ = 0;
@@ -273,16 +274,16 @@ void CalculateTProfile(pelorinGUIData& data)
     if (data.simulationParamsGateTime.has_value() && *data.simulationParamsGateTime != 0.0)
         stepS = *data.simulationParamsGateTime;
 
-    const ProfileParameters parameters{data.tProfileParamsTemperatureOffset,
-                                       data.tProfileParamsTemperatureAmplitude,
-                                       data.tProfileParamsTemperatureStartPoint,
-                                       data.tProfileParamsStartDirection,
-                                       data.tProfileParamsRampRate,
-                                       data.tProfileParamsDwellTime,
-                                       data.tProfileParamsProfileDuration,
-                                       stepS};
+    const GeneratorInputs inputs{data.tProfileParamsTemperatureOffset,
+                                 data.tProfileParamsTemperatureAmplitude,
+                                 data.tProfileParamsTemperatureStartPoint,
+                                 data.tProfileParamsStartDirection,
+                                 data.tProfileParamsRampRate,
+                                 data.tProfileParamsDwellTime,
+                                 data.tProfileParamsProfileDuration,
+                                 stepS};
     // Built aside: a failed generation leaves the previous profile and step in place.
-    Matrix profile = ProfileBuilder(parameters).build();
+    Matrix profile = ProfileBuilder(inputs).build();
     data.inputDataTProfile = std::move(profile);
     data.tProfileParamsProfilePointStep = stepS;
 }

@@ -4,7 +4,7 @@
 #include "core/TimeAnalysisLib.h"
 
 #include "core/Errors.h"
-#include "core/PelorinGUIData.h"
+#include "core/MathConstants.h"
 
 #include <cmath>
 #include <new>

@@ -32,7 +32,7 @@ void correctStart(double startC, ProfileDialogCheck& check)
 // The start must lie between the extremes.
 void clampStart(ProfileDialogCheck& check)
 {
-    ProfileParameters& p = check.parameters;
+    ProfileDialogValues& p = check.parameters;
     const double minC = p.offsetC - p.amplitudeC;
     const double maxC = p.offsetC + p.amplitudeC;
     if (p.startC < minC) {
@@ -51,7 +51,7 @@ void settleDirection(const std::string& direction, ProfileDialogCheck& check)
 {
     if (direction != "Up" && direction != "Down" && direction != "Dwell")
         throw ValueError("unknown starting direction \"" + direction + "\"");
-    ProfileParameters& p = check.parameters;
+    ProfileDialogValues& p = check.parameters;
     p.direction = direction;
     const double minC = p.offsetC - p.amplitudeC;
     const double maxC = p.offsetC + p.amplitudeC;
@@ -80,7 +80,7 @@ void settleDirection(const std::string& direction, ProfileDialogCheck& check)
 // Reads the step (defaulting an empty one) and checks it against duration, dwell and ramp.
 bool settleStep(const std::string& stepText, ProfileDialogCheck& check)
 {
-    ProfileParameters& p = check.parameters;
+    ProfileDialogValues& p = check.parameters;
     if (stepText.empty()) {
         check.warnings.push_back("Profile time step is not defined! Defaulting to 100 ms!");
         p.stepS = 0.1;
@@ -113,7 +113,7 @@ bool settleStep(const std::string& stepText, ProfileDialogCheck& check)
 void checkProfileDefinition(const ProfileDialogTexts& texts, ProfileDialogCheck& check)
 {
     check = ProfileDialogCheck();
-    ProfileParameters& p = check.parameters;
+    ProfileDialogValues& p = check.parameters;
     if (!readRequired(texts.offset, "Temperature offset is not defined! Profile calculation cancelled!",
                       p.offsetC, check)
         || !readRequired(texts.amplitude,
@@ -135,7 +135,7 @@ void checkProfileDefinition(const ProfileDialogTexts& texts, ProfileDialogCheck&
     check.proceed = settleStep(texts.step, check);
 }
 
-void defineProfile(pelorinGUIData& data, const ProfileParameters& parameters)
+void defineProfile(pelorinGUIData& data, const ProfileDialogValues& parameters)
 {
     // The generator reads only the profile parameters and the gate time, so it runs on
     // a scratch record; the real one changes only once the profile is complete.
@@ -164,5 +164,15 @@ void defineProfile(pelorinGUIData& data, const ProfileParameters& parameters)
 }
 
 void writeLastDefinedProfile(const Matrix& profile) { writeCSVFile(kLastDefinedProfileFile, profile); }
+
+void saveLastDefinedProfile(const Matrix& profile, const WarningSink& warn)
+{
+    try {
+        writeLastDefinedProfile(profile);
+    } catch (const std::exception& e) {
+        passWarnings(warn, {std::string("The defined profile could not be written to \"") + kLastDefinedProfileFile
+                            + "\". " + failureKindAndText(e) + "."});
+    }
+}
 
 } // namespace pelorin

@@ -4,6 +4,7 @@
 // together, only when the generation has succeeded.
 #include "core/Matrix.h"
 #include "core/PelorinGUIData.h"
+#include "run/WarningSink.h"
 
 #include <optional>
 #include <string>
@@ -23,8 +24,9 @@ struct ProfileDialogTexts {
     std::string step = "1e-1";
 };
 
-// The values of a definition, after the start and direction corrections.
-struct ProfileParameters {
+// The dialog's values as read by its checks, after the start and direction
+// corrections: what a definition stores in the record.
+struct ProfileDialogValues {
     double offsetC = 0;
     double amplitudeC = 0;
     double startC = 0;
@@ -41,7 +43,7 @@ struct ProfileDialogCheck {
     std::optional<std::string> startText;    // the start field's new text, when corrected
     std::optional<std::string> direction;    // the button to select, when corrected
     std::optional<std::string> stepText;     // "1e-1" when an empty step was defaulted
-    ProfileParameters parameters;            // the values read so far
+    ProfileDialogValues parameters;          // the values read so far
 };
 
 // Works through the fields in the dialog's order and fills `check` as it goes. A
@@ -55,7 +57,7 @@ void checkProfileDefinition(const ProfileDialogTexts& texts, ProfileDialogCheck&
 // set, as the generator does) and, only when that succeeds, stores the parameters,
 // the profile and its step in the record and marks the profile as defined (loaded
 // flag 0). A failure leaves the record as it was.
-void defineProfile(pelorinGUIData& data, const ProfileParameters& parameters);
+void defineProfile(pelorinGUIData& data, const ProfileDialogValues& parameters);
 
 // Where the last defined or regenerated profile is written, in the working folder.
 inline const char* const kLastDefinedProfileFile = "lastTProfileDefined.csv";
@@ -63,5 +65,10 @@ inline const char* const kLastDefinedProfileFile = "lastTProfileDefined.csv";
 // Writes the profile to kLastDefinedProfileFile without a header, replacing any
 // earlier file. FileSystemError when it cannot be written.
 void writeLastDefinedProfile(const Matrix& profile);
+
+// The same, after a definition or a regeneration at Run: the profile is already in
+// the record and only its copy on disk can be missing, so a failure is handed to
+// `warn` as a warning naming the file, and the caller goes on.
+void saveLastDefinedProfile(const Matrix& profile, const WarningSink& warn);
 
 } // namespace pelorin

@@ -45,6 +45,9 @@ public:
 
     RunCheckResult run()
     {
+        // The check box is the one source of the temperature switch: the record's flag
+        // follows it before any check, and every step after this reads the flag.
+        data_.simulationParamsIncludeTemperature = texts_.temperatureChecked ? 1 : 0;
         readCarrierFrequency();
         if (ok_) readTemperatureInputsOrDuration();
         if (ok_) readClockWander();
@@ -94,7 +97,7 @@ private:
     // With temperature on, the duration is the one the profile's load or definition stored.
     void readTemperatureInputsOrDuration()
     {
-        if (texts_.temperatureChecked) {
+        if (data_.simulationParamsIncludeTemperature) {
             if (data_.inputDataFvsT.empty())
                 cancel("Frequency versus temperature data is not loaded! Simulation cancelled!");
             else if (data_.inputDataTProfile.empty())
@@ -150,26 +153,31 @@ private:
         }
     }
 
-    void readPtpLoop()
+    // A loop's bandwidth (and its time constant), then its order.
+    void readLoop(const char* loop, const std::string& bandwidthText, const std::string& orderText,
+                  double& bandwidthHz, double& timeConstant, int& order, std::optional<std::string>& forcedOrderText)
     {
-        if (texts_.ptpBandwidth.empty()) {
-            cancel("PTP loop bandwidth is not defined! Simulation cancelled!");
+        if (bandwidthText.empty()) {
+            cancel(std::string(loop) + " loop bandwidth is not defined! Simulation cancelled!");
             return;
         }
-        data_.simulationParamsPTPLoopBWHz = textToNumber(texts_.ptpBandwidth);
-        data_.simulationParamsPTPLoopTimeConst = loopTimeConstant(data_.simulationParamsPTPLoopBWHz);
-        readOrder(texts_.ptpOrder, data_.simulationParamsPTPLoopFilterOrder, result_.ptpOrderText);
+        bandwidthHz = textToNumber(bandwidthText);
+        timeConstant = loopTimeConstant(bandwidthHz);
+        readOrder(orderText, order, forcedOrderText);
+    }
+
+    void readPtpLoop()
+    {
+        readLoop("PTP", texts_.ptpBandwidth, texts_.ptpOrder, data_.simulationParamsPTPLoopBWHz,
+                 data_.simulationParamsPTPLoopTimeConst, data_.simulationParamsPTPLoopFilterOrder,
+                 result_.ptpOrderText);
     }
 
     void readSynceLoop()
     {
-        if (texts_.synceBandwidth.empty()) {
-            cancel("SyncE loop bandwidth is not defined! Simulation cancelled!");
-            return;
-        }
-        data_.simulationParamsSyncELoopBWHz = textToNumber(texts_.synceBandwidth);
-        data_.simulationParamsSyncELoopTimeConst = loopTimeConstant(data_.simulationParamsSyncELoopBWHz);
-        readOrder(texts_.synceOrder, data_.simulationParamsSyncELoopFilterOrder, result_.synceOrderText);
+        readLoop("SyncE", texts_.synceBandwidth, texts_.synceOrder, data_.simulationParamsSyncELoopBWHz,
+                 data_.simulationParamsSyncELoopTimeConst, data_.simulationParamsSyncELoopFilterOrder,
+                 result_.synceOrderText);
     }
 
     // The folder is checked now so that a run is not lost at its first result file.

@@ -5,6 +5,7 @@
 // the sample rate is checked against each loop bandwidth. Shared by the main
 // window's Run button and the batch runner; nothing here shows a window.
 #include "core/PelorinGUIData.h"
+#include "run/WarningSink.h"
 
 #include <functional>
 #include <optional>
@@ -13,11 +14,10 @@
 
 namespace pelorin {
 
-// Receives each warning at the moment it arises (the window shows it modally, the
-// batch runner prints it).
-using WarningSink = std::function<void(const std::string&)>;
-
-// The run's fields as typed, and the contributor check boxes.
+// The run's fields as typed, and the contributor check boxes. The check boxes decide
+// which contributors run: the checks write the record's include flags from them
+// (temperature's first of all, clock wander's only once its gate time and trend are
+// there) and later steps read the flags.
 struct RunFieldTexts {
     std::string carrierFrequency;   // MHz
     std::string simulationDuration; // s, read only when temperature is off

@@ -4,6 +4,7 @@
 #include "app/PelorinGUI.h"
 #include "plot/PlotFacility.h"
 #include "support/RecordingPrompts.h"
+#include "support/WorkingFolder.h"
 #include "app/WindowSize.h"
 
 #include <QAction>
@@ -17,6 +18,8 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegExpValidator>
@@ -42,8 +45,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(workDir.isValid());
-        previousDir = QDir::currentPath();
-        QDir::setCurrent(workDir.path());
         window = std::make_unique<PelorinGUI>(data, prompts);
     }
 
@@ -51,7 +52,6 @@ protected:
     {
         window.reset();
         closeAllPlotWindows();
-        QDir::setCurrent(previousDir);
     }
 
     void writeWorkFile(const QString& name, const QByteArray& content)
@@ -61,8 +61,7 @@ protected:
         file.write(content);
     }
 
-    QTemporaryDir workDir;
-    QString previousDir;
+    pelorin::testing::WorkingFolder workDir;
     RecordingPrompts prompts;
     pelorinGUIData data;
     std::unique_ptr<PelorinGUI> window;
@@ -483,6 +482,27 @@ TEST_F(MainWindowTest, OpenManualWarnsWhenTheManualCannotBeOpened)
     ASSERT_EQ(prompts.warnings.size(), 2u);
     EXPECT_EQ(prompts.warnings[1].text, expected);
     EXPECT_TRUE(prompts.exitStatuses.empty());
+}
+
+// "pelorin --version" answers without a window, even where no display could be had,
+// with the version given once in the top CMakeLists.txt; the About text names it too.
+TEST(ProgramVersion, PelorinPrintsTheBuildsVersionWithoutAWindow)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(name);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(PELORIN_BINARY_DIR "/pelorin"), {"--version"});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(process.readAllStandardOutput(), QByteArray("pelorin " PELORIN_VERSION "\n"));
+    EXPECT_EQ(process.readAllStandardError(), QByteArray());
+
+    QFile about(QStringLiteral(PELORIN_BINARY_DIR "/work/about.txt"));
+    ASSERT_TRUE(about.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(about.readLine().startsWith("<h3>Pelorin " PELORIN_VERSION "</h3>"));
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "app/PelorinGUI.h"
 #include "core/PelorinGUIData.h"
 #include "support/EnvelopeChecks.h"
+#include "support/ProfileExamples.h"
 #include "support/RecordingPrompts.h"
+#include "support/WorkingFolder.h"
 #include "app/TProfileDefinitionWindow.h"
 
 #include <QDir>
@@ -64,13 +66,7 @@ void fill(TProfileDefinitionWindow& dialog, const Fields& f)
 // and the define handler writes the last profile.
 class ProfileDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        previousFolder = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(dir.path()));
-    }
-    void TearDown() override { QDir::setCurrent(previousFolder); }
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
     // Fills a fresh dialog, presses Ok and tells whether the definition was accepted.
     bool pressOk(const Fields& fields)
@@ -95,8 +91,7 @@ protected:
 
     double temperature(std::size_t row) const { return data.inputDataTProfile(row, 1); }
 
-    QTemporaryDir dir;
-    QString previousFolder;
+    pelorin::testing::WorkingFolder dir;
     pelorinGUIData data;
     RecordingPrompts prompts;
     QString startText, stepText;
@@ -449,13 +444,7 @@ TEST_F(ProfileDialogTest, CancelRejects)
 
 TEST_F(ProfileDialogTest, GeneratorOperationsWorkOnTheDialogsRecord)
 {
-    data.tProfileParamsTemperatureOffset = 25;
-    data.tProfileParamsTemperatureAmplitude = 10;
-    data.tProfileParamsTemperatureStartPoint = 15;
-    data.tProfileParamsRampRate = 1;
-    data.tProfileParamsDwellTime = 10;
-    data.tProfileParamsProfileDuration = 100;
-    data.tProfileParamsProfilePointStep = 1;
+    pelorin::testing::setProfileParameters(data, {25, 10, 15, "Up", 1, 10, 100, 1});
     TProfileDefinitionWindow dialog(data, prompts);
     dialog.CalculateTProfile();
     EXPECT_EQ(data.inputDataTProfile.rows, 101u);
@@ -556,7 +545,8 @@ TEST_F(DefineHandlerTest, UnwritableLastProfileIsWarnedAndTheProfileStays)
     window.PushbuttonTProfileDefineCallback();
     ASSERT_EQ(prompts.warnings.size(), 1u);
     EXPECT_EQ(prompts.warnings[0].title, "Warning!");
-    EXPECT_TRUE(prompts.warnings[0].text.contains("\"lastTProfileDefined.csv\"")) << prompts.warnings[0].text.toStdString();
+    EXPECT_EQ(prompts.warnings[0].text, "The defined profile could not be written to \"lastTProfileDefined.csv\". "
+                                        "FileSystemError: Cannot create \"lastTProfileDefined.csv\": Is a directory.");
     EXPECT_EQ(data.inputDataTProfile.rows, 10001u);
     expectEnvelopeOf(window.chartTProfile, data.inputDataTProfile.column(0), data.inputDataTProfile.column(1));
     EXPECT_EQ(data.tProfileParamsIsProfileLoaded, 0);

@@ -261,6 +261,28 @@ TEST_F(RunTest, ADefinedProfileIsMadeAgainAtTheGateTimeDrawnAndSaved)
     EXPECT_FALSE(data.outputDataTDEVTotalNs.empty());
 }
 
+// As Define does: a copy on disk that cannot be written is a warning naming the file,
+// and the run goes on with the profile made again in the record.
+TEST_F(RunTest, AProfileMadeAgainThatCannotBeSavedIsWarnedAndTheRunGoesOn)
+{
+    ASSERT_TRUE(QDir(work.path()).mkdir("lastTProfileDefined.csv")); // a folder where the file should go
+    defineProfile(window, 3600, 1.0);
+    loadClockWander(window, "0.5", 7200);
+
+    window.PushbuttonRunCallback();
+
+    expectWarnings(prompts.warnings,
+                   plainWarnings({"The defined profile could not be written to \"lastTProfileDefined.csv\". "
+                                  "FileSystemError: Cannot create \"lastTProfileDefined.csv\": Is a directory."}));
+    EXPECT_TRUE(prompts.exitStatuses.empty());
+    EXPECT_FALSE(prompts.progressVisibleAtAWarning);
+    EXPECT_EQ(data.inputDataTProfile(1, 0), 0.5);
+    EXPECT_EQ(window.lineEditSimulationDuration->text(), "3600.0");
+    EXPECT_EQ(lineCount(resultFile("TimeError.csv")), 7201 + 1);
+    EXPECT_EQ(data.outputDataTimeErrorTotalNs.size(), 7201u);
+    EXPECT_FALSE(data.outputDataTDEVTotalNs.empty());
+}
+
 // ---- A complete run ---------------------------------------------------------------
 
 // A result chart and what it draws: the envelope of its series (time error and
@@ -466,10 +488,7 @@ TEST(OneDayRun, RunsFromTheWindowAndSavesAScreenshot)
     const QString screenshot = qEnvironmentVariable("PELORIN_ONE_DAY_SCREENSHOT");
     if (screenshot.isEmpty())
         GTEST_SKIP() << "set PELORIN_ONE_DAY_SCREENSHOT=<file.png> to run";
-    QTemporaryDir work;
-    const QString previousDir = QDir::currentPath();
-    QDir::setCurrent(work.path());
-
+    WorkingFolder work;
     Prompts prompts;
     pelorinGUIData data;
     PelorinGUI window(data, prompts);
@@ -491,15 +510,7 @@ TEST(OneDayRun, RunsFromTheWindowAndSavesAScreenshot)
     tickDailyDrift(window, "5");
 
     // A day-long ramp-and-dwell profile defined at 0.1 s, drawn as a definition draws it.
-    data.tProfileParamsTemperatureOffset = 25;
-    data.tProfileParamsTemperatureAmplitude = 30;
-    data.tProfileParamsTemperatureStartPoint = 25;
-    data.tProfileParamsStartDirection = "Up";
-    data.tProfileParamsRampRate = 0.01;
-    data.tProfileParamsDwellTime = 3600;
-    data.tProfileParamsProfileDuration = 86400;
-    data.tProfileParamsProfilePointStep = 0.1;
-    data.tProfileParamsIsProfileLoaded = 0;
+    setProfileParameters(data, {25, 30, 25, "Up", 0.01, 3600, 86400, 0.1});
     CalculateTProfile(data);
     window.plotDataOnGUI(window.chartTProfile, data.inputDataTProfile.column(0), data.inputDataTProfile.column(1),
                          "Temperature Profile", "Time (s)", "%g", "Temperature (°C)", "%g");
@@ -523,7 +534,6 @@ TEST(OneDayRun, RunsFromTheWindowAndSavesAScreenshot)
                 "charts painted %lld ms\n",
                 static_cast<long long>(runMs), static_cast<long long>(drawnMs));
     EXPECT_TRUE(picture.save(screenshot, "PNG"));
-    QDir::setCurrent(previousDir);
 }
 
 } // namespace

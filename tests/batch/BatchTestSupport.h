@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <ostream>
 
 // Readable QString values in failure messages.
@@ -34,10 +35,21 @@ struct BatchRun {
 
 inline QString batchExecutable() { return QStringLiteral(PELORIN_BINARY_DIR "/pelorin-batch"); }
 
+// The test's own environment less the named variables.
+inline QProcessEnvironment environmentWithout(std::initializer_list<const char*> names)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : names)
+        environment.remove(name);
+    return environment;
+}
+
 // Runs the command in `folder`; `program` is pelorin-batch unless given.
-inline BatchRun runProgram(const QString& folder, const QString& program, const QStringList& arguments)
+inline BatchRun runProgram(const QString& folder, const QString& program, const QStringList& arguments,
+                           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.setWorkingDirectory(folder);
     process.setProgram(program);
     process.setArguments(arguments);
@@ -47,9 +59,10 @@ inline BatchRun runProgram(const QString& folder, const QString& program, const 
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
 }
 
-inline BatchRun runBatch(const QString& folder, const QStringList& arguments)
+inline BatchRun runBatch(const QString& folder, const QStringList& arguments,
+                         const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
-    return runProgram(folder, batchExecutable(), arguments);
+    return runProgram(folder, batchExecutable(), arguments, environment);
 }
 
 inline void writeText(const QString& path, const QString& text)

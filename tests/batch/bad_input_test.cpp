@@ -243,6 +243,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"MisspeltKey", R"({"dailyDrift": {"ppbPerDay": 5}, "duraton": 60})", {}, 2,
                  {"pelorin-batch: unknown key \"duraton\""}},
         BadInput{"NotAnObject", "[1, 2]", {}, 2, {"pelorin-batch: the case file must hold one JSON object"}},
+        BadInput{"KeyGivenTwice",
+                 R"({"carrierFrequencyMHz": 10, "dailyDrift": {"ppbPerDay": 5}, "duration": 60,
+                     "saveBase": "results/r", "dailyDrift": {"ppbPerDay": 50}})",
+                 {}, 2, {"pelorin-batch: key \"dailyDrift\" is given twice"}},
         BadInput{"EmptyCaseFile", "", {}, 2,
                  {"pelorin-batch: the case file is not valid JSON: illegal value at byte 0"}}),
     [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });

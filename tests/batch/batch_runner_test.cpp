@@ -37,6 +37,23 @@ protected:
         return runBatch(dir_.path(), QStringList{"case.json"} + extra);
     }
 
+    // Temperature from a profile defined at 0.1 s for 300 s, and clock wander at a 1 s
+    // gate time, so the run makes the profile again at 1 s; results in "results/tw".
+    BatchRun runDefinedProfileWithWander(const char* simulateComponents)
+    {
+        writeText(path("fvst.csv"), fvsTText());
+        writeText(path("trend.csv"), trendText(300));
+        return runCase(QString(R"({
+          "carrierFrequencyMHz": 10.0,
+          "temperature": {"fvsTFile": "fvst.csv",
+                          "profile": {"offset": 25, "amplitude": 5, "start": 20, "direction": "Up",
+                                      "rampRate": 0.1, "dwellTime": 30, "duration": 300, "step": 0.1}},
+          "clockWander": {"gateTime": 1.0, "trendFile": "trend.csv"},
+          "simulateComponents": %1,
+          "saveBase": "results/tw"
+        })").arg(simulateComponents));
+    }
+
     QTemporaryDir dir_;
 };
 
@@ -86,17 +103,7 @@ TEST_F(BatchRunnerTest, ComponentsAddADriftColumnAndFourFigures)
 // working folder's "lastTProfileDefined.csv".
 TEST_F(BatchRunnerTest, TemperatureAndClockWanderColumnsComeInThatOrder)
 {
-    writeText(path("fvst.csv"), fvsTText());
-    writeText(path("trend.csv"), trendText(300));
-    const BatchRun run = runCase(R"({
-      "carrierFrequencyMHz": 10.0,
-      "temperature": {"fvsTFile": "fvst.csv",
-                      "profile": {"offset": 25, "amplitude": 5, "start": 20, "direction": "Up",
-                                  "rampRate": 0.1, "dwellTime": 30, "duration": 300, "step": 0.1}},
-      "clockWander": {"gateTime": 1.0, "trendFile": "trend.csv"},
-      "simulateComponents": true,
-      "saveBase": "results/tw"
-    })");
+    const BatchRun run = runDefinedProfileWithWander("true");
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     const QString base = path("results/twPTPOnlyLockStateSim");
     EXPECT_EQ(readLines(base + "TimeError.csv").first(),
@@ -112,6 +119,19 @@ TEST_F(BatchRunnerTest, TemperatureAndClockWanderColumnsComeInThatOrder)
               "Time (s),Summary TDEV (ns),TDEV due to Temperature (ns),TDEV due to Clock Wander (ns)");
     EXPECT_EQ(results(".png").size(), 12);
     EXPECT_FALSE(QFile::exists(path("lastTProfileDefined.csv")));
+}
+
+// A profile made again at Run never cancels the run for want of its copy on disk: the
+// runner keeps it in memory, so a working folder where "lastTProfileDefined.csv"
+// cannot be written changes nothing, and no warning is printed.
+TEST_F(BatchRunnerTest, AProfileMadeAgainAtRunGoesOnWhereItsCopyCannotBeWritten)
+{
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("lastTProfileDefined.csv"));
+    const BatchRun run = runDefinedProfileWithWander("false");
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_TRUE(messageLines(run.standardError).isEmpty()) << run.standardError.toStdString();
+    EXPECT_EQ(readLines(path("results/twPTPOnlyLockStateSimTimeError.csv")).size(), 301 + 1);
+    EXPECT_TRUE(QFileInfo(path("lastTProfileDefined.csv")).isDir());
 }
 
 TEST_F(BatchRunnerTest, HybridCorrectsAnOrderOfOneAndRuns)
@@ -273,17 +293,40 @@ TEST_F(BatchRunnerTest, ArgumentProblemsPrintTheUsage)
 TEST_F(BatchRunnerTest, RunsWithoutADisplay)
 {
     writeText(path("case.json"), QString(kDriftOnly).arg("false"));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(name);
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(dir_.path());
-    process.start(batchExecutable(), {"case.json"});
-    ASSERT_TRUE(process.waitForFinished(300000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const BatchRun run =
+        runBatch(dir_.path(), {"case.json"}, environmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}));
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     EXPECT_EQ(results(".png").size(), 4);
+}
+
+// Standard error holds the program's own lines and nothing else, also where Qt would
+// add its own: without XDG_RUNTIME_DIR (as for root or a service) and without a display.
+TEST_F(BatchRunnerTest, StandardErrorHoldsOnlyTheProgramsOwnLines)
+{
+    struct Case {
+        const char* json;
+        int exitCode;
+        const char* standardError;
+    };
+    const Case cases[] = {
+        {R"({"carrierFrequencyMHz": 10, "dailyDrift": {"ppbPerDay": 5}, "duration": 60, "saveBase": "results/a"})",
+         0, ""},
+        {R"({"carrierFrequencyMHz": 10, "dailyDrift": {"ppbPerDay": 5}, "duration": 60, "saveBase": "results/b",
+             "ptp": {"filterOrder": 1}})",
+         0, "Warning!: Loop filter order cannot be less than 2! Setting order to 2.\n"},
+        {R"({"carrierFrequencyMHz": 10, "duration": 60, "saveBase": "results/c"})", 3,
+         "Warning!: Not enough input data! Simulation cancelled!\n"},
+        {R"({"mode": "ptp", "mode": "hybrid"})", 2, "pelorin-batch: key \"mode\" is given twice\n"},
+    };
+    const QProcessEnvironment environment =
+        environmentWithout({"XDG_RUNTIME_DIR", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        writeText(path("case.json"), c.json);
+        const BatchRun run = runBatch(dir_.path(), {"case.json"}, environment);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.standardError, QString(c.standardError));
+    }
 }
 
 TEST_F(BatchRunnerTest, HelpPrintsTheUsageAndSucceeds)
@@ -292,7 +335,24 @@ TEST_F(BatchRunnerTest, HelpPrintsTheUsageAndSucceeds)
     process.start(batchExecutable(), {"--help"});
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 0);
-    EXPECT_TRUE(process.readAllStandardOutput().startsWith("usage: pelorin-batch CASE.json [--out SAVE_BASE]\n"));
+    const QByteArray help = process.readAllStandardOutput();
+    EXPECT_TRUE(help.startsWith("usage: pelorin-batch CASE.json [--out SAVE_BASE]\n"));
+    EXPECT_TRUE(help.contains("\n         --version ")) << help.toStdString();
+}
+
+// The version of the build, given once in the top CMakeLists.txt; no case is read.
+TEST_F(BatchRunnerTest, VersionPrintsTheBuildsVersionAndSucceeds)
+{
+    for (const QStringList& arguments : {QStringList{"--version"}, QStringList{"absent.json", "--version"}}) {
+        QProcess process;
+        process.setWorkingDirectory(dir_.path());
+        process.start(batchExecutable(), arguments);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0);
+        EXPECT_EQ(process.readAllStandardOutput(), QByteArray("pelorin-batch " PELORIN_VERSION "\n"));
+        EXPECT_EQ(process.readAllStandardError(), QByteArray());
+    }
+    EXPECT_TRUE(QRegularExpression("\\A\\d+\\.\\d+\\.\\d+\\z").match(PELORIN_VERSION).hasMatch());
 }
 
 // On a terminal (a pseudo-terminal made by script(1)) the run draws its progress bar.

@@ -1,5 +1,6 @@
 // Parsing and checking of case files, on JSON text in memory (no file is opened).
 #include "batch/CaseFile.h"
+#include "support/ExpectFailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,9 @@
 
 namespace pelorin {
 namespace {
+
+using testing::expectFailure;
+using testing::FailureText;
 
 BatchCase parse(const char* json, const char* caseFolder = "/cases")
 {
@@ -107,12 +111,7 @@ class CaseFileRefusalTest : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(CaseFileRefusalTest, NamesTheKeyAndWhatItMustBe)
 {
-    try {
-        parse(GetParam().json);
-        FAIL() << "accepted " << GetParam().json;
-    } catch (const CaseError& e) {
-        EXPECT_STREQ(e.what(), GetParam().message);
-    }
+    expectFailure<CaseError>(GetParam().message, [] { parse(GetParam().json); }, FailureText::IsExactly);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -171,7 +170,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{R"({"dailydrift": {"ppbPerDay": 1}})", R"(unknown key "dailydrift")"},
         RefusedCase{R"({"ptp": {"bandwidth": 1}})", R"(unknown key "ptp.bandwidth")"},
         RefusedCase{R"({"temperature": {"profile": {}, "profileFile": "p.csv"}})",
-                    "temperature.profile and temperature.profileFile cannot both be given"}));
+                    "temperature.profile and temperature.profileFile cannot both be given"},
+        // A key given twice: the reader alone would keep the last one without a word.
+        RefusedCase{R"({"mode": "ptp", "duration": 60, "mode": "hybrid"})", R"(key "mode" is given twice)"},
+        RefusedCase{R"({"temperature": {"profile": {"step": 0.1, "offset": 25, "step": 1}}})",
+                    R"(key "temperature.profile.step" is given twice)"},
+        RefusedCase{R"({"ptp": {"bandwidthHz": 0.1}, "ptp": {"bandwidthHz": 0.1}})", R"(key "ptp" is given twice)"},
+        RefusedCase{R"({"dailyDrift": {"ppbPerDay": 1, "ppbPerDay": 2}})",
+                    R"(key "dailyDrift.ppbPerDay" is given twice)"}));
 
 class CaseFileReadTest : public ::testing::Test {
 protected:
@@ -200,12 +206,8 @@ TEST_F(CaseFileReadTest, RefusesWhatCannotBeACaseFile)
     file.close();
 
     for (const QString& path : {dir_.filePath("absent.json"), dir_.path(), tooLarge}) {
-        try {
-            readCaseFile(path);
-            FAIL() << "read " << path.toStdString();
-        } catch (const CaseError& e) {
-            EXPECT_NE(std::string(e.what()).find(path.toStdString()), std::string::npos) << e.what();
-        }
+        SCOPED_TRACE(path.toStdString());
+        expectFailure<CaseError>(path.toStdString(), [&] { readCaseFile(path); });
     }
 }
 

@@ -21,6 +21,9 @@ TEST(CommandLineTest, TakesTheCaseAndAnOptionalSaveBaseInAnyOrder)
     EXPECT_EQ(parseBatchArguments({"-"}).casePath, "-");
     EXPECT_TRUE(parseBatchArguments({"--help"}).help);
     EXPECT_TRUE(parseBatchArguments({"x.json", "-h"}).help);
+    EXPECT_TRUE(parseBatchArguments({"--version"}).version);
+    EXPECT_TRUE(parseBatchArguments({"x.json", "--version"}).version);
+    EXPECT_FALSE(plain.version);
 }
 
 TEST(CommandLineTest, RefusesWhatItCannotRun)
@@ -32,6 +35,8 @@ TEST(CommandLineTest, RefusesWhatItCannotRun)
         {"case.json", "--out", "a", "--out", "b"},
         {"--verbose", "case.json"},
         {"case.json", "--out=x"},
+        {"-V"},
+        {"--version=2"},
     };
     for (const auto& arguments : refused)
         EXPECT_THROW(parseBatchArguments(arguments), UsageError) << ::testing::PrintToString(arguments);

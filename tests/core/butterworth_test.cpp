@@ -1,5 +1,8 @@
 #include "core/Butterworth.h"
 #include "core/Errors.h"
+#include "core/MathConstants.h"
+#include "support/ExpectFailure.h"
+#include "support/RelativeCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +18,8 @@
 #include <vector>
 
 using namespace pelorin;
-
-constexpr double kPi = 3.14159265358979323846;
+using pelorin::testing::expectFailure;
+using pelorin::testing::nearRelative;
 
 namespace {
 
@@ -139,14 +142,7 @@ TEST(ButterworthFilter, MatchesReferenceOutputs)
         SCOPED_TRACE(design.file);
         const std::vector<double> expected = readColumn(kFixtures + design.file);
         const SectionSet sections = designButterworth(design.type, design.order, design.cutoff, 1.0);
-        const std::vector<double> actual = filterSignal(sections, input);
-        ASSERT_EQ(actual.size(), expected.size());
-        double largest = 0.0, worst = 0.0;
-        for (std::size_t i = 0; i < expected.size(); ++i) {
-            largest = std::max(largest, std::abs(expected[i]));
-            worst = std::max(worst, std::abs(actual[i] - expected[i]));
-        }
-        EXPECT_LE(worst, 1e-9 * largest);
+        EXPECT_TRUE(nearRelative(filterSignal(sections, input), expected, 1e-9));
     }
 }
 
@@ -174,14 +170,9 @@ TEST(ButterworthDesign, RejectsCutOffOutsideOpenUnitInterval)
     for (double cutoff : {0.0, 1.0, -0.1, 1.5, std::numeric_limits<double>::quiet_NaN(),
                           std::numeric_limits<double>::infinity()}) {
         SCOPED_TRACE(cutoff);
-        try {
-            designButterworth(FilterType::HighPass, 2, cutoff, 5.0);
-            FAIL() << "no failure";
-        } catch (const ValueError& e) {
-            const std::string text = e.what();
-            EXPECT_NE(text.find("0 < cut-off < 1"), std::string::npos) << text;
-            EXPECT_NE(text.find("5.0 Hz"), std::string::npos) << text;
-        }
+        const auto design = [cutoff] { designButterworth(FilterType::HighPass, 2, cutoff, 5.0); };
+        expectFailure<ValueError>("0 < cut-off < 1", design);
+        expectFailure<ValueError>("5.0 Hz", design);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "core/PolyFit.h"
 #include "core/Errors.h"
+#include "support/RelativeCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 using namespace pelorin;
+using pelorin::testing::nearRelative;
 
 namespace {
 
@@ -41,17 +43,11 @@ Columns readColumns(const std::string& name)
     return columns;
 }
 
-// Largest difference between the fit and the reference values, relative to the
-// largest reference value.
-double worstRelativeError(const std::vector<double>& coefficients, const Columns& reference)
+// The fit evaluated at the reference temperatures, to be compared with the
+// reference values relative to the largest of them.
+std::vector<double> fitAt(const std::vector<double>& coefficients, const Columns& reference)
 {
-    const std::vector<double> values = polyVal(coefficients, reference.first);
-    double largest = 0.0, worst = 0.0;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        largest = std::max(largest, std::abs(reference.second[i]));
-        worst = std::max(worst, std::abs(values[i] - reference.second[i]));
-    }
-    return worst / largest;
+    return polyVal(coefficients, reference.first);
 }
 
 } // namespace
@@ -64,9 +60,10 @@ TEST(PolyFit, DegreeElevenMatchesReferenceCoefficientsAndValues)
     const std::vector<double> expected = readColumns("tcxo_coefficients_highest_first.csv").first;
     ASSERT_EQ(coefficients.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
-        EXPECT_NEAR(coefficients[i], expected[i], 1e-8 * std::abs(expected[i])) << "coefficient " << i;
+        EXPECT_TRUE(nearRelative(coefficients[i], expected[i], 1e-8)) << "coefficient " << i;
     // Including extrapolation to -45 and 90 degC, outside the measured -40..85.
-    EXPECT_LT(worstRelativeError(coefficients, readColumns("tcxo_evaluated.csv")), 1e-10);
+    const Columns evaluated = readColumns("tcxo_evaluated.csv");
+    EXPECT_TRUE(nearRelative(fitAt(coefficients, evaluated), evaluated.second, 1e-10));
 }
 
 // Five distinct temperatures cannot fix twelve coefficients: the fit must give the
@@ -76,7 +73,8 @@ TEST(PolyFit, RankDeficientFitGivesMinimumNormSolution)
     const Columns curve = readColumns("five_temperatures_curve.csv");
     const std::vector<double> coefficients = polyFit(curve.first, curve.second, 11);
     ASSERT_EQ(coefficients.size(), 12u);
-    EXPECT_LT(worstRelativeError(coefficients, readColumns("five_temperatures_evaluated.csv")), 5e-6);
+    const Columns evaluated = readColumns("five_temperatures_evaluated.csv");
+    EXPECT_TRUE(nearRelative(fitAt(coefficients, evaluated), evaluated.second, 5e-6));
 }
 
 TEST(PolyFit, LowDegreesRecoverExactPolynomials)

@@ -3,6 +3,8 @@
 #include "core/Butterworth.h"
 #include "core/Errors.h"
 #include "core/PolyFit.h"
+#include "support/ExpectFailure.h"
+#include "support/RelativeCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,8 @@
 #include <vector>
 
 using namespace pelorin;
+using pelorin::testing::expectFailure;
+using pelorin::testing::nearRelative;
 
 namespace {
 
@@ -69,14 +73,6 @@ double largestMagnitude(const std::vector<double>& v)
     return largest;
 }
 
-void expectClose(const std::vector<double>& actual, const std::vector<double>& expected, double relative)
-{
-    ASSERT_EQ(actual.size(), expected.size());
-    const double tolerance = relative * largestMagnitude(expected);
-    for (std::size_t i = 0; i < actual.size(); ++i)
-        ASSERT_NEAR(actual[i], expected[i], tolerance) << "at " << i;
-}
-
 // Time error in ns of a frequency offset in ppb: the running sum times the step
 // (ppb x s = ns), passed through the given filters one after the other.
 std::vector<double> filteredPhaseNs(const std::vector<double>& offsetPPB, double stepS,
@@ -131,7 +127,7 @@ TEST(SimulationEngine, DriftMatchesDirectComputation)
     for (std::size_t i = 0; i < t.size(); ++i)
         offsetPPB[i] = 5.0 / 86400.0 * t[i];
     const SectionSet hp = designButterworth(FilterType::HighPass, 2, 0.1 / nyquistHz(1000, 100.0), 0.1);
-    expectClose(d.outputDataTimeErrorTotalNs, filteredPhaseNs(offsetPPB, 0.1, {hp}), 1e-9);
+    EXPECT_TRUE(nearRelative(d.outputDataTimeErrorTotalNs, filteredPhaseNs(offsetPPB, 0.1, {hp}), 1e-9));
     EXPECT_GT(largestMagnitude(d.outputDataTimeErrorTotalNs), 0.0);
 }
 
@@ -153,7 +149,7 @@ TEST(SimulationEngine, CarrierFrequencyDoesNotChangeTheTimeError)
     b.simulationParamsCarrierFrequency = 19.44;
     TimeErrorSimulationClosedLoop(a);
     TimeErrorSimulationClosedLoop(b);
-    expectClose(b.outputDataTimeErrorTotalNs, a.outputDataTimeErrorTotalNs, 1e-12);
+    EXPECT_TRUE(nearRelative(b.outputDataTimeErrorTotalNs, a.outputDataTimeErrorTotalNs, 1e-12));
 }
 
 TEST(SimulationEngine, HybridSingleNodeIsPtpHighPassOfSyncEHighPass)
@@ -169,7 +165,7 @@ TEST(SimulationEngine, HybridSingleNodeIsPtpHighPassOfSyncEHighPass)
     const double fN = nyquistHz(1000, 100.0);
     const SectionSet hpSyncE = designButterworth(FilterType::HighPass, 2, 1.0 / fN, 1.0);
     const SectionSet hpPTP = designButterworth(FilterType::HighPass, 2, 0.1 / fN, 0.1);
-    expectClose(d.outputDataTimeErrorTotalNs, filteredPhaseNs(offsetPPB, 0.1, {hpSyncE, hpPTP}), 1e-9);
+    EXPECT_TRUE(nearRelative(d.outputDataTimeErrorTotalNs, filteredPhaseNs(offsetPPB, 0.1, {hpSyncE, hpPTP}), 1e-9));
 }
 
 TEST(SimulationEngine, HybridChainCascadesNodes)
@@ -225,7 +221,7 @@ TEST(SimulationEngine, HybridChainIsModelHybridTBCRepeated)
                                                              std::vector<double>(t.size(), 0.0));
     for (int k = 0; k < 3; ++k)
         node = ModelHybridTBC(node.first, node.second, oscillatorNs, hpSyncE, lpSyncE, hpPTP, lpPTP);
-    expectClose(three.outputDataTimeErrorTotalNs, node.second, 1e-9);
+    EXPECT_TRUE(nearRelative(three.outputDataTimeErrorTotalNs, node.second, 1e-9));
 }
 
 TEST(FrequencyTrend, DetrendedAndRepeatedOverTheSimulation)
@@ -276,7 +272,7 @@ TEST(SimulationEngine, FlatCurveGivesZeroAndTemperatureStartsFromFirstPoint)
     for (std::size_t i = 0; i < f.size(); ++i)
         offsetPPB[i] = f[i] - f[0];
     const SectionSet hp = designButterworth(FilterType::HighPass, 2, 0.1 / nyquistHz(1000, 99.9), 0.1);
-    expectClose(curved.outputDataTimeErrorTotalNs, filteredPhaseNs(offsetPPB, 0.1, {hp}), 1e-9);
+    EXPECT_TRUE(nearRelative(curved.outputDataTimeErrorTotalNs, filteredPhaseNs(offsetPPB, 0.1, {hp}), 1e-9));
 }
 
 TEST(SimulationEngine, ComponentsAddUpToTheTotal)
@@ -300,7 +296,7 @@ TEST(SimulationEngine, ComponentsAddUpToTheTotal)
         for (std::size_t i = 0; i < sum.size(); ++i)
             sum[i] += (*component)[i];
     }
-    expectClose(sum, d.outputDataTimeErrorTotalNs, 1e-9);
+    EXPECT_TRUE(nearRelative(sum, d.outputDataTimeErrorTotalNs, 1e-9));
 
     for (const auto* fe : {&d.outputDataFrequencyErrorTotalPPB, &d.outputDataFrequencyErrorDueToTempPPB,
                            &d.outputDataFrequencyErrorDueToDriftPPB,
@@ -365,14 +361,8 @@ TEST(SimulationEngine, SampleRateTwiceTheBandwidthFailsInTheDesign)
     hybrid.tProfileParamsProfileDuration = 1000.0;
     useHybrid(hybrid, 2);
     hybrid.simulationParamsSyncELoopTimeConst = loopTimeConstant(5.0);
-    for (pelorinGUIData* d : {&ptp, &hybrid}) {
-        try {
-            TimeErrorSimulationClosedLoop(*d);
-            FAIL() << "no failure";
-        } catch (const ValueError& e) {
-            EXPECT_NE(std::string(e.what()).find("5.0 Hz"), std::string::npos) << e.what();
-        }
-    }
+    for (pelorinGUIData* d : {&ptp, &hybrid})
+        expectFailure<ValueError>("5.0 Hz", [d] { TimeErrorSimulationClosedLoop(*d); });
 }
 
 TEST(SimulationEngine, MissingOrUnusableInputsAreValueErrors)
@@ -404,12 +394,7 @@ TEST(SimulationEngine, MissingOrUnusableInputsAreValueErrors)
         SCOPED_TRACE(c.expectedText);
         pelorinGUIData d = driftRecord();
         c.spoil(d);
-        try {
-            TimeErrorSimulationClosedLoop(d);
-            ADD_FAILURE() << "no failure";
-        } catch (const ValueError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.expectedText), std::string::npos) << e.what();
-        }
+        expectFailure<ValueError>(c.expectedText, [&d] { TimeErrorSimulationClosedLoop(d); });
     }
 }
 

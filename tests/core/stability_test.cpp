@@ -1,16 +1,19 @@
 #include "core/Errors.h"
 #include "core/Stability.h"
+#include "support/ExpectFailure.h"
+#include "support/RelativeCompare.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 using namespace pelorin;
+using pelorin::testing::expectFailure;
+using pelorin::testing::nearRelative;
 
 namespace {
 
@@ -45,16 +48,6 @@ std::vector<std::size_t> countsUpTo(std::size_t last)
     for (std::size_t m = 0; m <= last; ++m)
         counts[m] = m;
     return counts;
-}
-
-std::string failureText(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const ValueError& e) {
-        return e.what();
-    }
-    return "no ValueError";
 }
 
 } // namespace
@@ -105,8 +98,7 @@ TEST(TauGrid, FailsWhenTheSampleIntervalIsAboveTauMax)
         EXPECT_THROW(GenerateTauArrayForMTIETDEV(sampleInterval, tauMax), ValueError)
             << sampleInterval << ", " << tauMax;
     }
-    EXPECT_NE(failureText([] { GenerateTauArrayForMTIETDEV(0.2, 0.1); }).find("sample interval"),
-              std::string::npos);
+    expectFailure<ValueError>("sample interval", [] { GenerateTauArrayForMTIETDEV(0.2, 0.1); });
 }
 
 // ---- intervals of whole runs, as the results pipeline requests them --------------------
@@ -218,15 +210,15 @@ TEST(StabilityFailures, TooFewPointsNameTheStatisticAndTheCount)
 {
     for (std::size_t n : {0, 1, 2}) {
         const std::vector<double> phase(n, 1.0);
-        const std::string text = failureText([&] { computeMTIEAtCounts(phase, 1, countsUpTo(5)); });
-        EXPECT_NE(text.find("MTIE"), std::string::npos) << text;
-        EXPECT_NE(text.find(std::to_string(n) + " phase points"), std::string::npos) << text;
+        const auto mtie = [&] { computeMTIEAtCounts(phase, 1, countsUpTo(5)); };
+        expectFailure<ValueError>("MTIE", mtie);
+        expectFailure<ValueError>(std::to_string(n) + " phase points", mtie);
     }
     for (std::size_t n : {0, 1, 2, 3}) {
         const std::vector<double> phase(n, 1.0);
-        const std::string text = failureText([&] { computeTDEV(phase, 1, {1, 2, 3}); });
-        EXPECT_NE(text.find("TDEV"), std::string::npos) << text;
-        EXPECT_NE(text.find(std::to_string(n) + " phase points"), std::string::npos) << text;
+        const auto tdev = [&] { computeTDEV(phase, 1, {1, 2, 3}); };
+        expectFailure<ValueError>("TDEV", tdev);
+        expectFailure<ValueError>(std::to_string(n) + " phase points", tdev);
     }
     EXPECT_EQ(computeMTIE(std::vector<double>(3, 0.0), 1, {1}).sampleCounts.size(), 1u);
     EXPECT_EQ(computeTDEV(std::vector<double>(4, 0.0), 1, {1}).sampleCounts.size(), 1u);
@@ -335,6 +327,6 @@ TEST(StabilityEstimators, TdevStaysAccurateOnDriftDominatedPhase)
         const StabilityResult tdev = computeTDEVAtCounts(phase, 10, {m});
         const double mDouble = static_cast<double>(m);
         const double expected = 2 * curvature * mDouble * mDouble / std::sqrt(6.0);
-        EXPECT_NEAR(tdev.values.at(0), expected, relativeTolerance * expected) << "m " << m;
+        EXPECT_TRUE(nearRelative(tdev.values.at(0), expected, relativeTolerance)) << "m " << m;
     }
 }

@@ -1,7 +1,8 @@
 #include "core/TimeAnalysisLib.h"
 
 #include "core/Errors.h"
-#include "core/PelorinGUIData.h"
+#include "core/MathConstants.h"
+#include "support/RelativeCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 using namespace pelorin;
+using pelorin::testing::nearRelative;
 
 namespace {
 
@@ -82,7 +84,7 @@ TEST(AddDatapointsLinStep, RefusesImpossibleArguments)
         {10, inf, 7},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.xStart << " " << c.xStop << " " << c.enhancementFactor);
+        SCOPED_TRACE(::testing::Message() << c.xStart << " " << c.xStop << " " << c.enhancementFactor);
         EXPECT_THROW(AddDatapointsLinStep(c.xStart, c.xStop, -80, -120, c.enhancementFactor),
                      ValueError);
     }
@@ -168,7 +170,7 @@ TEST(IntegratePN, FlatCurveHasAClosedForm)
     const std::vector<double> pn(f.size(), -100.0);
     const double carrierHz = 10e6;
     const double expectedS = std::sqrt(2.0 * 1e-10 * (1e6 - 10)) / (2.0 * kPi * carrierHz);
-    EXPECT_NEAR(IntegratePN(f, pn, carrierHz), expectedS, expectedS * 1e-12);
+    EXPECT_TRUE(nearRelative(IntegratePN(f, pn, carrierHz), expectedS, 1e-12));
 }
 
 TEST(IntegratePN, TrapezoidsFollowTheLinearValues)

@@ -1,6 +1,8 @@
 #include "core/TProfileGenerator.h"
 
 #include "core/Errors.h"
+#include "support/ExpectFailure.h"
+#include "support/ProfileExamples.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,10 @@
 #include <vector>
 
 using namespace pelorin;
+using pelorin::testing::expectFailure;
+using pelorin::testing::ProfileShape;
+using pelorin::testing::setProfileParameters;
+using pelorin::testing::workedExampleShape;
 
 namespace {
 
@@ -20,15 +26,11 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // The worked example: O = 25, A = 10, v = 1 degC/s, dwell 3 s, 60 s at 1 s.
 pelorinGUIData workedExample(double start = 25, const std::string& direction = "Up")
 {
+    ProfileShape shape = workedExampleShape();
+    shape.startC = start;
+    shape.direction = direction;
     pelorinGUIData d;
-    d.tProfileParamsTemperatureOffset = 25;
-    d.tProfileParamsTemperatureAmplitude = 10;
-    d.tProfileParamsTemperatureStartPoint = start;
-    d.tProfileParamsStartDirection = direction;
-    d.tProfileParamsRampRate = 1;
-    d.tProfileParamsDwellTime = 3;
-    d.tProfileParamsProfileDuration = 60;
-    d.tProfileParamsProfilePointStep = 1;
+    setProfileParameters(d, shape);
     return d;
 }
 
@@ -130,13 +132,7 @@ TEST(TProfileGenerator, OtherStartsLeadIntoTheSameCycle)
 TEST(TProfileGenerator, FineProfileEndsOnTheRunningSumOfSteps)
 {
     pelorinGUIData d;
-    d.tProfileParamsTemperatureOffset = 25;
-    d.tProfileParamsTemperatureAmplitude = 60;
-    d.tProfileParamsTemperatureStartPoint = 25;
-    d.tProfileParamsRampRate = 1;
-    d.tProfileParamsDwellTime = 10;
-    d.tProfileParamsProfileDuration = 1000;
-    d.tProfileParamsProfilePointStep = 0.1;
+    setProfileParameters(d, {25, 60, 25, "Up", 1, 10, 1000, 0.1});
     CalculateTProfile(d);
 
     const Matrix& p = d.inputDataTProfile;
@@ -300,12 +296,7 @@ TEST(TProfileGenerator, RefusedParametersNameTheirFault)
         SCOPED_TRACE(c.name);
         pelorinGUIData d = workedExample();
         c.change(d);
-        try {
-            CalculateTProfile(d);
-            ADD_FAILURE() << "no failure";
-        } catch (const ValueError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.textPart), std::string::npos) << e.what();
-        }
+        expectFailure<ValueError>(c.textPart, [&d] { CalculateTProfile(d); });
     }
 }
 

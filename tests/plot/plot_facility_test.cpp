@@ -2,6 +2,7 @@
 #include "plot/AxisRanges.h"
 #include "core/Errors.h"
 #include "plot/PlotFacility.h"
+#include "support/ExpectFailure.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include <limits>
 
 using namespace pelorin;
+using pelorin::testing::expectFailure;
 
 namespace {
 
@@ -180,12 +182,7 @@ TEST(PlotAndSaveData, UnwritableFileThrowsFileSystemErrorNamingIt)
 {
     QTemporaryDir dir;
     const std::string file = pathIn(dir, "missing/folder/plot.png");
-    try {
-        plotAndSaveData(kX, kY, file);
-        FAIL() << "no failure";
-    } catch (const FileSystemError& e) {
-        EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
-    }
+    expectFailure<FileSystemError>(file, [&file] { plotAndSaveData(kX, kY, file); });
 }
 
 TEST(PlotWindows, PendingWindowsAreShownWithTheirTitleAndClosedTogether)

@@ -9,8 +9,9 @@
 // which returns null with allocator_may_return_null=1 (set for this test in
 // tests/CMakeLists.txt), so the real failure still arrives as std::bad_alloc.
 #include "support/AllocationLimit.h"
+#include "support/ExpectFailure.h"
+#include "support/RunExamples.h"
 
-#include "core/Errors.h"
 #include "run/MemoryEstimate.h"
 #include "core/PelorinGUIData.h"
 #include "run/ResultsPipeline.h"
@@ -32,23 +33,22 @@ using namespace pelorin;
 namespace {
 
 // Daily drift alone, PTP only, at the record's default 0.1 s step, as a freshly
-// started window runs it with temperature unticked.
+// started window runs it with temperature unticked; the results go to a folder of
+// its own.
 struct DriftOnlyRun {
-    explicit DriftOnlyRun(const std::string& durationText, const QTemporaryDir& folder)
+    explicit DriftOnlyRun(const std::string& durationText)
     {
+        EXPECT_TRUE(folder.isValid());
         data.simulationParamsIncludeTemperature = 0;
         data.tProfileParamsProfilePointStep = 0.1;
-        texts.carrierFrequency = "10";
+        texts = pelorin::testing::typicalRunFields(folder.filePath("run1").toStdString());
         texts.simulationDuration = durationText;
         texts.dailyDrift = "5";
-        texts.ptpBandwidth = "0.1";
-        texts.ptpOrder = "2";
-        texts.saveFilename = folder.filePath("run1").toStdString();
-        texts.chainLength = "1";
         texts.temperatureChecked = false;
         texts.dailyDriftChecked = true;
     }
 
+    QTemporaryDir folder;
     pelorinGUIData data;
     RunFieldTexts texts;
 };
@@ -72,9 +72,7 @@ class MemoryRefusal : public ::testing::TestWithParam<RefusalCase> {};
 TEST_P(MemoryRefusal, TheEstimateRefusesTheRunWithItsWarning)
 {
     const RefusalCase& c = GetParam();
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    DriftOnlyRun run(c.duration, folder);
+    DriftOnlyRun run(c.duration);
     std::vector<std::string> shown;
     RunCheckHooks hooks;
     hooks.warn = [&shown](const std::string& text) { shown.push_back(text); };
@@ -88,7 +86,7 @@ TEST_P(MemoryRefusal, TheEstimateRefusesTheRunWithItsWarning)
     EXPECT_EQ(result.warnings, expected);
     EXPECT_EQ(shown, expected);
     EXPECT_TRUE(run.data.outputDataSimulationTimeVector.empty());
-    EXPECT_TRUE(filesIn(folder).isEmpty());
+    EXPECT_TRUE(filesIn(run.folder).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,9 +114,7 @@ class MemoryExhaustion : public ::testing::TestWithParam<ExhaustionCase> {};
 TEST_P(MemoryExhaustion, AnAllocationThatFailsReachesTheCallerAsMemoryError)
 {
     const ExhaustionCase& c = GetParam();
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    DriftOnlyRun run(c.duration, folder);
+    DriftOnlyRun run(c.duration);
     RunCheckHooks hooks;
     hooks.availableMemoryBytes = [] { return std::optional<double>(std::numeric_limits<double>::infinity()); };
 
@@ -126,17 +122,13 @@ TEST_P(MemoryExhaustion, AnAllocationThatFailsReachesTheCallerAsMemoryError)
     ASSERT_TRUE(checks.proceed) << (checks.warnings.empty() ? "" : checks.warnings[0]);
 
     run.data.saveFilenameBase = run.texts.saveFilename;
-    std::string kind;
-    try {
+    // std::bad_alloc is the kind the boxes show as "MemoryError"; its own text varies.
+    pelorin::testing::expectFailure<std::bad_alloc>("", [&] {
         pelorin::testing::AllocationLimit limit(c.allocationLimitBytes);
         runResultsPipeline(run.data, checks.dataSampleRateHz);
-        ADD_FAILURE() << "the run succeeded";
-    } catch (const std::bad_alloc& e) {
-        kind = failureKind(e);
-    }
-    EXPECT_EQ(kind, "MemoryError");
+    });
     // The engine allocates before anything is written: no result file, whole or half.
-    EXPECT_TRUE(filesIn(folder).isEmpty()) << filesIn(folder).join(", ").toStdString();
+    EXPECT_TRUE(filesIn(run.folder).isEmpty()) << filesIn(run.folder).join(", ").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,9 +2,11 @@
 
 #include "core/CsvFiles.h"
 #include "core/Errors.h"
+#include "support/RunExamples.h"
+#include "support/WorkingFolder.h"
 
 #include <QDir>
-#include <QTemporaryDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <vector>
 
 using namespace pelorin;
+using pelorin::testing::workedExampleTexts;
 
 namespace {
 
@@ -28,21 +31,6 @@ const std::string kDownAtMin =
 const std::string kDwellBetween =
     "Starting temperature point is between MIN and MAX temperature in profile! Changing starting temperature "
     "to MIN value";
-
-// Offset 25, amplitude 10 (15 to 35 degC), 1 degC/s, dwell 3 s, 60 s at 1 s.
-ProfileDialogTexts typicalTexts()
-{
-    ProfileDialogTexts t;
-    t.offset = "25";
-    t.amplitude = "10";
-    t.start = "25";
-    t.direction = "Up";
-    t.rampRate = "1";
-    t.dwellTime = "3";
-    t.duration = "60";
-    t.step = "1";
-    return t;
-}
 
 ProfileDialogCheck check(const ProfileDialogTexts& texts)
 {
@@ -63,7 +51,7 @@ std::vector<double> firstTemperatures(const pelorinGUIData& d, std::size_t count
 
 TEST(ProfileDialog, StartAboveMaxGoingUpGivesTwoWarningsAndRampsDownFromMax)
 {
-    ProfileDialogTexts t = typicalTexts();
+    ProfileDialogTexts t = workedExampleTexts();
     t.start = "100";
     const ProfileDialogCheck c = check(t);
     EXPECT_EQ(c.warnings, (std::vector<std::string>{kAboveMax, kUpAtMax}));
@@ -99,7 +87,7 @@ TEST(ProfileDialog, StartCorrections)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.start) + " " + k.direction);
-        ProfileDialogTexts t = typicalTexts();
+        ProfileDialogTexts t = workedExampleTexts();
         t.start = k.start;
         t.direction = k.direction;
         const ProfileDialogCheck c = check(t);
@@ -113,7 +101,7 @@ TEST(ProfileDialog, StartCorrections)
 
 TEST(ProfileDialog, DwellBetweenTheExtremesStartsWithADwellAtMin)
 {
-    ProfileDialogTexts t = typicalTexts();
+    ProfileDialogTexts t = workedExampleTexts();
     t.start = "20";
     t.direction = "Dwell";
     pelorinGUIData d;
@@ -137,7 +125,7 @@ TEST(ProfileDialog, EmptyFieldsStopAtTheirOwnWarningBeforeLaterFieldsAreRead)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.warning);
-        ProfileDialogTexts t = typicalTexts();
+        ProfileDialogTexts t = workedExampleTexts();
         t.*k.field = "";
         t.step = "1,5"; // never read: the check stops first
         const ProfileDialogCheck c = check(t);
@@ -148,7 +136,7 @@ TEST(ProfileDialog, EmptyFieldsStopAtTheirOwnWarningBeforeLaterFieldsAreRead)
 
 TEST(ProfileDialog, EmptyStepDefaultsToATenthOfASecondAndGoesOn)
 {
-    ProfileDialogTexts t = typicalTexts();
+    ProfileDialogTexts t = workedExampleTexts();
     t.step = "";
     const ProfileDialogCheck c = check(t);
     EXPECT_EQ(c.warnings, std::vector<std::string>{"Profile time step is not defined! Defaulting to 100 ms!"});
@@ -159,7 +147,7 @@ TEST(ProfileDialog, EmptyStepDefaultsToATenthOfASecondAndGoesOn)
 
 TEST(ProfileDialog, StepChecksCancelTheDefinition)
 {
-    ProfileDialogTexts longStep = typicalTexts();
+    ProfileDialogTexts longStep = workedExampleTexts();
     longStep.step = "2";
     longStep.duration = "1";
     EXPECT_EQ(check(longStep).warnings,
@@ -169,7 +157,7 @@ TEST(ProfileDialog, StepChecksCancelTheDefinition)
     EXPECT_FALSE(check(longStep).proceed);
 
     // A full ramp takes 0.04 s and there is no dwell: nothing lasts a step.
-    ProfileDialogTexts shortSegments = typicalTexts();
+    ProfileDialogTexts shortSegments = workedExampleTexts();
     shortSegments.dwellTime = "0";
     shortSegments.amplitude = "0.02";
     shortSegments.start = "25";
@@ -182,7 +170,7 @@ TEST(ProfileDialog, StepChecksCancelTheDefinition)
 
 TEST(ProfileDialog, ZeroRampRateWithAShortDwellIsADivisionByZero)
 {
-    ProfileDialogTexts t = typicalTexts();
+    ProfileDialogTexts t = workedExampleTexts();
     t.rampRate = "0";
     t.dwellTime = "0.5";
     ProfileDialogCheck c;
@@ -191,7 +179,7 @@ TEST(ProfileDialog, ZeroRampRateWithAShortDwellIsADivisionByZero)
 
 TEST(ProfileDialog, DecimalCommaFailsAfterTheCorrectionsAlreadyMade)
 {
-    ProfileDialogTexts t = typicalTexts();
+    ProfileDialogTexts t = workedExampleTexts();
     t.start = "100";
     t.rampRate = "1,5";
     ProfileDialogCheck c;
@@ -205,7 +193,7 @@ TEST(ProfileDialog, DecimalCommaFailsAfterTheCorrectionsAlreadyMade)
 
 TEST(ProfileDialog, UnknownDirectionIsRefused)
 {
-    ProfileDialogTexts t = typicalTexts();
+    ProfileDialogTexts t = workedExampleTexts();
     t.direction = "Sideways";
     ProfileDialogCheck c;
     EXPECT_THROW(checkProfileDefinition(t, c), ValueError);
@@ -215,7 +203,7 @@ TEST(DefineProfile, StoresParametersAndProfileAndMarksItDefined)
 {
     pelorinGUIData d;
     d.tProfileParamsIsProfileLoaded = 1;
-    const ProfileDialogCheck c = check(typicalTexts());
+    const ProfileDialogCheck c = check(workedExampleTexts());
     defineProfile(d, c.parameters);
     EXPECT_EQ(d.inputDataTProfile.rows, 61u);
     EXPECT_EQ(d.tProfileParamsTemperatureOffset, 25.0);
@@ -231,7 +219,7 @@ TEST(DefineProfile, GeneratesAtTheGateTimeWhenOneIsSet)
 {
     pelorinGUIData d;
     d.simulationParamsGateTime = 1.0;
-    ProfileDialogTexts t = typicalTexts();
+    ProfileDialogTexts t = workedExampleTexts();
     t.step = "1e-1";
     defineProfile(d, check(t).parameters);
     EXPECT_EQ(d.inputDataTProfile.rows, 61u);
@@ -241,11 +229,11 @@ TEST(DefineProfile, GeneratesAtTheGateTimeWhenOneIsSet)
 TEST(DefineProfile, FailedGenerationKeepsTheEarlierProfileAndParameters)
 {
     pelorinGUIData d;
-    defineProfile(d, check(typicalTexts()).parameters);
+    defineProfile(d, check(workedExampleTexts()).parameters);
     const pelorinGUIData before = d;
 
     // A ramp rate of 0 passes the dialog when the dwell lasts a step; the generator refuses it.
-    ProfileDialogTexts t = typicalTexts();
+    ProfileDialogTexts t = workedExampleTexts();
     t.rampRate = "0";
     t.offset = "40";
     const ProfileDialogCheck c = check(t);
@@ -259,17 +247,32 @@ TEST(DefineProfile, FailedGenerationKeepsTheEarlierProfileAndParameters)
 
 TEST(DefineProfile, LastDefinedProfileIsWrittenToTheWorkingFolder)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString previous = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(folder.path()));
-
+    const pelorin::testing::WorkingFolder folder;
     pelorinGUIData d;
-    defineProfile(d, check(typicalTexts()).parameters);
+    defineProfile(d, check(workedExampleTexts()).parameters);
     writeLastDefinedProfile(d.inputDataTProfile);
     const Matrix written = readCSVFile(kLastDefinedProfileFile);
-    QDir::setCurrent(previous);
-
     EXPECT_EQ(written.rows, 61u);
     EXPECT_EQ(written.data, d.inputDataTProfile.data);
+}
+
+// Define and Run show the same warning when only the copy on disk is missing.
+TEST(DefineProfile, SavingTheLastProfileGivesAWarningNamingTheFileWhenItCannotBeWritten)
+{
+    const pelorin::testing::WorkingFolder folder;
+    pelorinGUIData d;
+    defineProfile(d, check(workedExampleTexts()).parameters);
+
+    std::vector<std::string> warnings;
+    const WarningSink warn = [&warnings](const std::string& text) { warnings.push_back(text); };
+    saveLastDefinedProfile(d.inputDataTProfile, warn);
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(readCSVFile(kLastDefinedProfileFile).rows, 61u);
+
+    ASSERT_TRUE(QFile::remove(kLastDefinedProfileFile));
+    ASSERT_TRUE(QDir().mkdir(kLastDefinedProfileFile)); // a folder where the file should go
+    saveLastDefinedProfile(d.inputDataTProfile, warn);
+    EXPECT_EQ(warnings, std::vector<std::string>{"The defined profile could not be written to "
+                                                 "\"lastTProfileDefined.csv\". FileSystemError: Cannot create "
+                                                 "\"lastTProfileDefined.csv\": Is a directory."});
 }

@@ -309,8 +309,12 @@ TEST(ResultsPipeline, MissingResultFolderThrowsFileSystemError)
     pelorinGUIData d = driftOnlyRecord(dir.filePath("absent/run").toStdString(), 0);
     d.tProfileParamsProfileDuration = 60.0;
     Recorded recorded;
-    EXPECT_THROW(runResultsPipeline(d, 10.0, recordingHooks(recorded)), FileSystemError);
-    EXPECT_EQ(recorded.progress, std::vector<int>({10}));
+    // The files are written beside the figures: the first file's failure is the one
+    // reported, and the run ends at the next figure, before the statistics.
+    expectFailure<FileSystemError>("TimeError.csv", [&] { runResultsPipeline(d, 10.0, recordingHooks(recorded)); });
+    ASSERT_FALSE(recorded.progress.empty());
+    EXPECT_EQ(recorded.progress.front(), 10);
+    EXPECT_LE(recorded.progress.back(), 19);
     EXPECT_TRUE(filesIn(dir.path()).isEmpty());
 }
 

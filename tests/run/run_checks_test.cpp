@@ -1,8 +1,10 @@
 #include "run/RunChecks.h"
 
 #include "core/Errors.h"
+#include "core/MathConstants.h"
 #include "run/MemoryEstimate.h"
 #include "run/ProfileDefinitionChecks.h"
+#include "support/RunExamples.h"
 
 #include <QTemporaryDir>
 
@@ -24,19 +26,8 @@ const std::string kCarrierMissing = "Carrier frequency is not defined! Simulatio
 // 8 GB available, whatever the machine running the tests has.
 std::optional<double> eightGigabytes() { return 8e9; }
 
-// A 60 s profile defined at 0.1 s: offset 25, amplitude 10, 1 degC/s, dwell 3 s.
-void defineTypicalProfile(pelorinGUIData& d)
-{
-    ProfileParameters p;
-    p.offsetC = 25;
-    p.amplitudeC = 10;
-    p.startC = 25;
-    p.rampRateCPerS = 1;
-    p.dwellTimeS = 3;
-    p.durationS = 60;
-    p.stepS = 0.1;
-    defineProfile(d, p);
-}
+// The worked example defined at 0.1 s: offset 25, amplitude 10, 1 degC/s, dwell 3 s, 60 s.
+void defineTypicalProfile(pelorinGUIData& d) { defineProfile(d, {25, 10, 25, "Up", 1, 3, 60, 0.1}); }
 
 Matrix loadedProfile(double stepS, std::size_t rows)
 {
@@ -54,21 +45,12 @@ public:
     {
         ASSERT_TRUE(folder_.isValid());
         data = pelorinGUIData();
-        texts = RunFieldTexts();
         shown.clear();
         regenerations = 0;
         data.inputDataFvsT = Matrix::fromColumns({-40, 25, 85}, {5, 0, -7});
         defineTypicalProfile(data);
 
-        texts.carrierFrequency = "10";
-        texts.simulationDuration = "3600";
-        texts.ptpBandwidth = "0.1";
-        texts.ptpOrder = "2";
-        texts.synceBandwidth = "1";
-        texts.synceOrder = "2";
-        texts.saveFilename = folder_.filePath("run1").toStdString();
-        texts.chainLength = "1";
-        texts.temperatureChecked = true;
+        texts = pelorin::testing::typicalRunFields(folder_.filePath("run1").toStdString());
 
         hooks.warn = [this](const std::string& text) { shown.push_back(text); };
         hooks.profileRegenerated = [this] { ++regenerations; };
@@ -132,6 +114,36 @@ TEST_F(RunChecks, AllContributorsOffGivesOnlyNotEnoughInput)
     EXPECT_FALSE(r.proceed);
     EXPECT_EQ(r.warnings, std::vector<std::string>{kNotEnoughInput});
     EXPECT_EQ(shown, r.warnings);
+}
+
+// The check box is the switch; a record flag left at another value by the caller
+// changes nothing, in either direction.
+TEST_F(RunChecks, TheTemperatureCheckBoxDecidesWhateverTheRecordsFlagSays)
+{
+    // Ticked, flag 0: the profile and curve are used, not "Not enough input data!".
+    data.simulationParamsIncludeTemperature = 0;
+    RunCheckResult r = run();
+    EXPECT_TRUE(r.proceed);
+    EXPECT_TRUE(r.warnings.empty());
+    EXPECT_EQ(data.simulationParamsIncludeTemperature, 1);
+
+    // Unticked, flag 1 (the record's start value): daily drift alone takes a finer step
+    // instead of cancelling on the sample rate as measured inputs would.
+    SetUp();
+    dailyDriftOnly();
+    data.simulationParamsIncludeTemperature = 1;
+    texts.ptpBandwidth = "10";
+    r = run();
+    EXPECT_TRUE(r.proceed);
+    EXPECT_TRUE(r.warnings.empty());
+    EXPECT_EQ(data.simulationParamsIncludeTemperature, 0);
+    EXPECT_DOUBLE_EQ(data.tProfileParamsProfilePointStep, 1.0 / 30);
+
+    // Unticked, flag 1, carrier frequency missing: the early cancel counts temperature off too.
+    SetUp();
+    texts.temperatureChecked = false;
+    texts.carrierFrequency = "";
+    EXPECT_EQ(run().warnings, (std::vector<std::string>{kCarrierMissing, kNotEnoughInput}));
 }
 
 TEST_F(RunChecks, EmptyCarrierFrequency)

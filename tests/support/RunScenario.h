@@ -3,6 +3,9 @@
 // fields typed, contributors ticked, inputs in the record as their loaders leave
 // them. The inputs are synthetic but shaped like real oscillator data.
 #include "app/PelorinGUI.h"
+#include "core/MathConstants.h"
+#include "support/ProfileExamples.h"
+#include "support/WorkingFolder.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -31,8 +34,7 @@ inline void fillGeneralFields(PelorinGUI& w, const QString& saveBase)
 template <typename Prompts, typename Base = ::testing::Test>
 class WindowInWorkFolder : public Base {
 protected:
-    QTemporaryDir work;
-    QString previousDir = QDir::currentPath();
+    WorkingFolder work;
     Prompts prompts;
     pelorinGUIData data;
     PelorinGUI window{data, prompts};
@@ -40,10 +42,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(work.isValid());
-        QDir::setCurrent(work.path());
         fillGeneralFields(window, work.filePath("run1"));
     }
-    void TearDown() override { QDir::setCurrent(previousDir); }
 };
 
 inline void setTicked(QCheckBox* box, bool on)
@@ -105,15 +105,7 @@ inline void defineProfile(PelorinGUI& w, double durationS, double stepS)
     setTicked(w.checkBoxTemperatureProfile, true);
     pelorinGUIData& d = w.guiData;
     d.inputDataFvsT = fvsTCurve();
-    d.tProfileParamsTemperatureOffset = 25;
-    d.tProfileParamsTemperatureAmplitude = 20;
-    d.tProfileParamsTemperatureStartPoint = 25;
-    d.tProfileParamsStartDirection = "Up";
-    d.tProfileParamsRampRate = 0.01;
-    d.tProfileParamsDwellTime = 600;
-    d.tProfileParamsProfileDuration = durationS;
-    d.tProfileParamsProfilePointStep = stepS;
-    d.tProfileParamsIsProfileLoaded = 0;
+    setProfileParameters(d, {25, 20, 25, "Up", 0.01, 600, durationS, stepS});
     const std::size_t rows = static_cast<std::size_t>(durationS / stepS) + 1;
     Matrix profile(rows, 2);
     for (std::size_t i = 0; i < rows; ++i) {
