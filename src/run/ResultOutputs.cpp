@@ -108,8 +108,10 @@ BackgroundOutputs::BackgroundOutputs(const SimulatedRun& run, const MaskSelectio
     // The files' own copy of the shared future: each thread waits on a copy of its own.
     filesWritten_ = std::async(std::launch::async, [this, &run, ready = statisticsReady_] {
         try {
-            if (!stop_)
-                writeTimeDomainFiles(run);
+            // Always tried, even when the run is stopped at once: a folder that cannot
+            // be written is then reported by the first file's name, whichever side
+            // noticed first.
+            writeTimeDomainFiles(run);
             ready.get();
             if (!stop_)
                 writeStatisticsFiles(run, statistics_);

@@ -5,6 +5,7 @@
 #include "core/NumberText.h"
 #include "core/PelorinGUIData.h"
 #include "run/ResultsPipeline.h"
+#include "support/ExpectFailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <vector>
 
 using namespace pelorin;
+using pelorin::testing::expectFailure;
 
 namespace {
 
