@@ -118,8 +118,8 @@ BackgroundOutputs::BackgroundOutputs(const SimulatedRun& run, const MaskSelectio
             if (!stop_ && !compliance_.empty())
                 writeComplianceFile(run.path("Compliance.csv"), compliance_);
         } catch (...) {
+            filesFailure_ = std::current_exception(); // read only after the future is ready
             filesFailed_ = true;
-            throw;
         }
     });
 }
@@ -150,7 +150,9 @@ void BackgroundOutputs::throwIfFailed()
 
 void BackgroundOutputs::finish()
 {
-    filesWritten_.get();
+    filesWritten_.wait();
+    if (filesFailure_)
+        std::rethrow_exception(filesFailure_);
     figures_.finish();
 }
 
@@ -165,9 +167,9 @@ void BackgroundOutputs::stop()
 void BackgroundOutputs::failWith(std::exception_ptr callerFailure)
 {
     stop();
-    if (filesWritten_.valid())
-        filesWritten_.get(); // rethrows the files' failure, if any
-    if (figures_.failed() || !callerFailure)
+    if (filesFailure_)
+        std::rethrow_exception(filesFailure_);
+    if (figures_.failed())
         figures_.finish(); // rethrows the figures' failure
     if (!callerFailure)
         throw FileSystemError("the results could not be written");

@@ -58,6 +58,7 @@ private:
     ComplianceReport compliance_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> filesFailed_{false};
+    std::exception_ptr filesFailure_;
     FigureWriter figures_;
     std::shared_future<void> statisticsReady_;
     std::future<void> filesWritten_;

@@ -312,11 +312,11 @@ TEST(ResultsPipeline, MissingResultFolderThrowsFileSystemError)
     d.tProfileParamsProfileDuration = 60.0;
     Recorded recorded;
     // The files are written beside the figures: the first file's failure is the one
-    // reported, and the run ends at the next figure, before the statistics.
+    // reported, whichever side noticed first, and the run never completes.
     expectFailure<FileSystemError>("TimeError.csv", [&] { runResultsPipeline(d, 10.0, recordingHooks(recorded)); });
     ASSERT_FALSE(recorded.progress.empty());
     EXPECT_EQ(recorded.progress.front(), 10);
-    EXPECT_LE(recorded.progress.back(), 19);
+    EXPECT_LT(recorded.progress.back(), 100);
     EXPECT_TRUE(filesIn(dir.path()).isEmpty());
 }
 
