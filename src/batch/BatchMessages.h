@@ -19,6 +19,7 @@ enum BatchStatus : int {
     kBatchFailed = 1,   // a failure during the run or memory exhaustion (message printed)
     kBatchUnusable = 2, // the arguments or the case file cannot be used
     kBatchRefused = 3,  // a check refused the run (its warnings printed)
+    kBatchNotCompliant = 4, // done, but with --require-pass a mask verdict is FAIL or INCOMPLETE
 };
 
 // One box as one line: "<title>: <text>".

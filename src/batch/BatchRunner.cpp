@@ -112,7 +112,9 @@ BatchStatus pressRun(pelorinGUIData& data, const BatchCase& c, const BatchOption
     pipelineHooks.progress = options.progress;
     if (options.progress)
         options.progress(1);
-    runResultsPipeline(data, checks.dataSampleRateHz, pipelineHooks);
+    const ComplianceReport report = runResultsPipeline(data, checks.dataSampleRateHz, pipelineHooks, options.masks);
+    if (!report.empty() && options.judged)
+        options.judged(report);
     return kBatchDone;
 }
 

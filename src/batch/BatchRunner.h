@@ -4,6 +4,7 @@
 // files. Needs a QApplication (the PNG figures are drawn by widgets).
 #include "batch/BatchMessages.h"
 #include "batch/CaseFile.h"
+#include "run/Compliance.h"
 
 #include <functional>
 #include <optional>
@@ -19,6 +20,10 @@ struct BatchOptions {
     std::function<void(int)> progress;
     // Called when a started run stops before 100, before its failure is printed.
     std::function<void()> progressStopped;
+    // The masks the run is judged against (loaded from the case's masks), and what
+    // receives the verdicts of a finished run when there are any.
+    MaskSelection masks;
+    std::function<void(const ComplianceReport&)> judged;
 };
 
 // Plays the case, printing every message with printBoxMessage on `out`, and returns

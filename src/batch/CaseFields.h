@@ -36,6 +36,9 @@ public:
     // Full path of a key of this object, as messages name it.
     std::string keyPath(const char* key) const;
 
+    // The object itself, for readers of values this class has no reader for (lists).
+    const QJsonObject& raw() const { return object_; }
+
 private:
     [[noreturn]] void refuse(const char* key, const std::string& requirement) const;
     std::optional<double> number(const char* key, const std::string& requirement) const;

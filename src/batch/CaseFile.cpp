@@ -103,7 +103,7 @@ BatchCase parseCase(const QByteArray& json, const QString& caseFolder)
 {
     const CaseFields top(topLevelObject(json), "");
     top.allowOnly({"mode", "chainLength", "ptp", "synce", "carrierFrequencyMHz", "temperature", "clockWander",
-                   "dailyDrift", "duration", "simulateComponents", "saveBase"});
+                   "dailyDrift", "duration", "simulateComponents", "saveBase", "masks", "customMasks"});
     BatchCase c;
     c.hybrid = top.word("mode", {"ptp", "hybrid"}).value_or("ptp") == "hybrid";
     c.ptp = readLoop(top.object("ptp"));
@@ -125,6 +125,7 @@ BatchCase parseCase(const QByteArray& json, const QString& caseFolder)
         c.durationS = top.positiveNumber("duration");
     c.simulateComponents = top.flag("simulateComponents").value_or(false);
     c.saveBase = top.text("saveBase");
+    c.masks = readCaseMasks(top, caseFolder);
     return c;
 }
 

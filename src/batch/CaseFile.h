@@ -7,6 +7,8 @@
 // used, and a broken case throws CaseError naming the key ("ptp.bandwidthHz must be a
 // positive number"). A value that is simply missing is not an error: the window's
 // default is used, or the run's own checks refuse the run as they would in the window.
+#include "batch/CaseMasks.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -63,6 +65,7 @@ struct BatchCase {
     std::optional<double> durationS;            // read only when temperature is off
     bool simulateComponents = false;
     std::optional<std::string> saveBase;        // as written: relative to the current folder
+    CaseMasks masks;                            // judged after the run; none: no compliance file
 };
 
 // Parses and checks a case. Relative input file names are resolved against

@@ -14,6 +14,10 @@ BatchArguments parseBatchArguments(const std::vector<std::string>& arguments)
             parsed.help = true;
         } else if (argument == "--version") {
             parsed.version = true;
+        } else if (argument == "--list-masks") {
+            parsed.listMasks = true;
+        } else if (argument == "--require-pass") {
+            parsed.requirePass = true;
         } else if (argument == "--out") {
             if (i + 1 == arguments.size())
                 throw UsageError("--out needs a save path and file-name base");
@@ -29,7 +33,7 @@ BatchArguments parseBatchArguments(const std::vector<std::string>& arguments)
             haveCase = true;
         }
     }
-    if (!haveCase && !parsed.help && !parsed.version)
+    if (!haveCase && !parsed.help && !parsed.version && !parsed.listMasks)
         throw UsageError("no case file given");
     return parsed;
 }

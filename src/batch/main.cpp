@@ -62,10 +62,16 @@ int main(int argc, char** argv)
         std::cout << "pelorin-batch " PELORIN_VERSION "\n";
         return kBatchDone;
     }
+    if (arguments.listMasks) {
+        std::cout << maskCatalogueListing();
+        return kBatchDone;
+    }
 
     BatchCase batchCase;
+    BatchOptions options;
     try {
         batchCase = readCaseFile(QString::fromLocal8Bit(arguments.casePath.c_str()));
+        options.masks = loadMaskSelection(batchCase.masks);
     } catch (const CaseError& e) {
         std::cerr << "pelorin-batch: " << e.what() << '\n';
         return kBatchUnusable;
@@ -77,13 +83,20 @@ int main(int argc, char** argv)
     char* qtArgv[] = {argv[0], nullptr};
     QApplication application(qtArgc, qtArgv);
 
-    BatchOptions options;
     options.saveBase = arguments.saveBase;
+    bool compliant = true;
+    options.judged = [&compliant](const ComplianceReport& report) {
+        std::cout << verdictTable(report) << std::flush;
+        compliant = report.overall == Verdict::Pass;
+    };
     std::unique_ptr<ProgressBar> bar;
     if (isTerminal(stderr)) {
         bar = std::make_unique<ProgressBar>(stderr);
         options.progress = [&bar](int percent) { bar->show(percent); };
         options.progressStopped = [&bar] { bar->finish(); };
     }
-    return runBatchCase(batchCase, std::cerr, options);
+    const BatchStatus status = runBatchCase(batchCase, std::cerr, options);
+    if (status == kBatchDone && arguments.requirePass && !compliant)
+        return kBatchNotCompliant;
+    return status;
 }

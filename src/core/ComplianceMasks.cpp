@@ -138,6 +138,15 @@ std::optional<double> interpolateTable(const Matrix& table, double tauS)
     return std::nullopt;
 }
 
+// 40, 0.1, 25.25: numbers as a recommendation prints them.
+std::string numberText(double value)
+{
+    std::string text = numberToText(value);
+    if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0)
+        text.resize(text.size() - 2);
+    return text;
+}
+
 [[noreturn]] void refuseRow(const std::string& fileName, std::size_t row, const std::string& rule)
 {
     throw ValueError("In \"" + fileName + "\" at row " + std::to_string(row + 1) + ": " + rule);
@@ -211,6 +220,45 @@ const MaskFamily* findMaskFamily(const std::string& name)
         if (family.name == name)
             return &family;
     return nullptr;
+}
+
+namespace {
+
+std::string termText(const PowerTerm& t)
+{
+    if (t.power == 0.0)
+        return numberText(t.coefficient);
+    const std::string tau = t.power == 1.0 ? "tau" : "tau^" + numberText(t.power);
+    return (t.coefficient == 1.0 ? "" : numberText(t.coefficient) + " ") + tau;
+}
+
+std::string rangeText(const MaskSegment& s)
+{
+    if (std::isinf(s.lowerTauS))
+        return "tau <= " + numberText(s.upperTauS) + " s";
+    if (std::isinf(s.upperTauS))
+        return "tau > " + numberText(s.lowerTauS) + " s";
+    return numberText(s.lowerTauS) + (s.lowerIncluded ? " <= " : " < ") + "tau <= " + numberText(s.upperTauS) + " s";
+}
+
+} // namespace
+
+std::string describeLimit(const MaskLimit& limit)
+{
+    std::string text = limit.name() + ": ";
+    if (limit.metric == MaskMetric::MaxAbsTimeError)
+        return text + numberText(limit.maxAbsNs) + " ns";
+    if (!limit.table.empty())
+        return text + std::to_string(limit.table.rows) + " rows from tau = " + numberText(limit.table(0, 0))
+            + " s to " + numberText(limit.table(limit.table.rows - 1, 0)) + " s, log-log between rows";
+    for (std::size_t k = 0; k < limit.segments.size(); ++k) {
+        const MaskSegment& s = limit.segments[k];
+        std::string formula;
+        for (const PowerTerm& t : s.terms)
+            formula += (formula.empty() ? "" : " + ") + termText(t);
+        text += (k > 0 ? "; " : "") + formula + " ns for " + rangeText(s);
+    }
+    return text;
 }
 
 MaskLimit customMaskFromRows(const Matrix& rows, MaskMetric metric, const std::string& fileName)

@@ -72,6 +72,10 @@ const std::vector<MaskFamily>& maskCatalogue();
 // The family with exactly this name, or null.
 const MaskFamily* findMaskFamily(const std::string& name);
 
+// The limit as the recommendation writes it, in plain text for listings:
+// "dTE_L MTIE: 40 ns for tau <= 1000 s", "MTIE: 40 ns for 0.1 <= tau <= 1 s; 40 tau^0.1 ns for 1 < tau <= 100 s".
+std::string describeLimit(const MaskLimit& limit);
+
 // A user's own MTIE or TDEV mask from the rows of its file (tau, limit). Needs at
 // least two rows of at least two columns, tau strictly increasing and above 0 and
 // limits above 0; between rows the limit runs straight in log tau and log limit, and

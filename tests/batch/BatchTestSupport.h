@@ -31,6 +31,7 @@ namespace pelorin::batchtest {
 struct BatchRun {
     int exitCode = -1;
     QString standardError;
+    QString standardOutput;
 };
 
 inline QString batchExecutable() { return QStringLiteral(PELORIN_BINARY_DIR "/pelorin-batch"); }
@@ -56,7 +57,8 @@ inline BatchRun runProgram(const QString& folder, const QString& program, const 
     process.start();
     EXPECT_TRUE(process.waitForFinished(300000)) << "pelorin-batch did not finish";
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardError()),
+            QString::fromUtf8(process.readAllStandardOutput())};
 }
 
 inline BatchRun runBatch(const QString& folder, const QStringList& arguments,
