@@ -6,7 +6,8 @@
 #   bench/batch_one_day.sh [BUILD_DIR] [DAYS]      (defaults: build, 1)
 #
 # DAYS > 1 runs that many days at the same step and settings (5: 4.32 million points),
-# to see that the cost grows in proportion to the work.
+# to see that the cost grows in proportion to the work. MASKS='"G.8273.2 Class C"'
+# (a JSON list's items) judges the run against those mask families as well.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -34,6 +35,7 @@ cat > "$work/case.json" <<JSON
   "clockWander": {"gateTime": 0.1, "trendFile": "trend.csv"},
   "dailyDrift": {"ppbPerDay": 5.0},
   "simulateComponents": true,
+  ${MASKS:+\"masks\": [$MASKS],}
   "saveBase": "results/oneday"
 }
 JSON
