@@ -1,11 +1,16 @@
 #include "core/SimulationModels.h"
 
+#include "core/ParallelTasks.h"
+
 #include "core/Errors.h"
 #include "core/MathConstants.h"
 #include "core/NumberText.h"
 #include "core/PolyFit.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <thread>
 #include <new>
 #include <string>
 #include <utility>
@@ -17,6 +22,8 @@ namespace {
 constexpr double kPartsPerBillion = 1e9;
 constexpr double kSecondsPerDay = 86400.0;
 constexpr int kTemperatureFitDegree = 11;
+// The total and up to three contributors: four chains, on as many cores as there are.
+const unsigned kChainThreads = std::max(2u, std::thread::hardware_concurrency());
 
 // The loop filters of one run, designed once.
 struct LoopFilters {
@@ -299,29 +306,32 @@ void TimeErrorSimulationClosedLoop(pelorinGUIData& simulationData)
     const LoopFilters filters = designLoopFilters(d, n);
     const bool components = d.simulationParamsDoSimulateSeparateComponents != 0;
 
-    // Each contributor is simulated by itself right after its array is formed.
     std::vector<double> omegaWander, omegaDrift, omegaTemperature;
-    if (d.simulationParamsIncludeAllanDeviation) {
+    if (d.simulationParamsIncludeAllanDeviation)
         omegaWander = wanderOmega(d, n, omega0);
-        if (components)
-            d.outputDataTimeErrorDueToAllanDeviationNs = simulateTimeErrorNs(omegaWander, stepS, filters, omega0);
-    }
-    if (d.simulationParamsIncludeDailyDrift) {
+    if (d.simulationParamsIncludeDailyDrift)
         omegaDrift = driftOmega(d, d.outputDataSimulationTimeVector, omega0);
-        if (components)
-            d.outputDataTimeErrorDueToDriftNs = simulateTimeErrorNs(omegaDrift, stepS, filters, omega0);
-    }
-    if (d.simulationParamsIncludeTemperature) {
+    if (d.simulationParamsIncludeTemperature)
         omegaTemperature = temperatureOmega(d, n, omega0);
-        if (components)
-            d.outputDataTimeErrorDueToTempNs = simulateTimeErrorNs(omegaTemperature, stepS, filters, omega0);
-    }
-
     std::vector<double> omegaTotal = CalculateTotalOmega(omegaTemperature, omegaDrift, omegaWander, d, n);
-    releaseMemory(omegaWander);
-    releaseMemory(omegaDrift);
-    releaseMemory(omegaTemperature);
-    d.outputDataTimeErrorTotalNs = simulateTimeErrorNs(std::move(omegaTotal), stepS, filters, omega0);
+
+    // The total and each contributor pass the chain by themselves: independent series,
+    // simulated side by side, each written to its own result.
+    std::vector<std::function<void()>> chains;
+    auto simulate = [&](std::vector<double>& omega, std::vector<double>& timeErrorNs) {
+        chains.push_back([&omega, &timeErrorNs, stepS, &filters, omega0] {
+            timeErrorNs = simulateTimeErrorNs(std::move(omega), stepS, filters, omega0);
+            releaseMemory(omega);
+        });
+    };
+    simulate(omegaTotal, d.outputDataTimeErrorTotalNs);
+    if (components && d.simulationParamsIncludeAllanDeviation)
+        simulate(omegaWander, d.outputDataTimeErrorDueToAllanDeviationNs);
+    if (components && d.simulationParamsIncludeDailyDrift)
+        simulate(omegaDrift, d.outputDataTimeErrorDueToDriftNs);
+    if (components && d.simulationParamsIncludeTemperature)
+        simulate(omegaTemperature, d.outputDataTimeErrorDueToTempNs);
+    runInParallel(chains, kChainThreads);
 }
 
 void CalculateFrequencyErrorFromTimeError(pelorinGUIData& simulationData)
