@@ -327,14 +327,9 @@ TEST(ResultsPipeline, ValuesThatAreNotFiniteFailBeforeAnyFile)
     d.tProfileParamsProfileDuration = 60.0;
     d.simulationParamsDailyDrift = std::numeric_limits<double>::infinity();
     Recorded recorded;
-    try {
-        runResultsPipeline(d, 10.0, recordingHooks(recorded));
-        FAIL() << "no failure";
-    } catch (const ValueError& e) {
-        // Whether the engine refuses the input itself or the pipeline catches its output,
-        // the message says why.
-        EXPECT_NE(std::string(e.what()).find("finite"), std::string::npos) << e.what();
-    }
+    // Whether the engine refuses the input itself or the pipeline catches its output,
+    // the message says why.
+    expectFailure<ValueError>("finite", [&] { runResultsPipeline(d, 10.0, recordingHooks(recorded)); });
     EXPECT_TRUE(recorded.progress.empty());
     EXPECT_TRUE(recorded.drawn.empty());
     EXPECT_TRUE(filesIn(dir.path()).isEmpty());
@@ -352,12 +347,7 @@ TEST(ResultsPipeline, TooFewPointsForTheStatisticsFailBeforeAnyFile)
         std::vector<int> progress;
         PipelineHooks hooks;
         hooks.progress = [&progress](int value) { progress.push_back(value); };
-        try {
-            runResultsPipeline(d, 10.0, hooks);
-            FAIL() << "no failure";
-        } catch (const ValueError& e) {
-            EXPECT_NE(std::string(e.what()).find("no observation interval left"), std::string::npos) << e.what();
-        }
+        expectFailure<ValueError>("no observation interval left", [&] { runResultsPipeline(d, 10.0, hooks); });
         EXPECT_TRUE(progress.empty());
         EXPECT_TRUE(filesIn(dir.path()).isEmpty());
     }
@@ -455,12 +445,7 @@ TEST(ResultsPipeline, FailureOfAFileOrAFigureIsReportedAndLeavesNoPartialFile)
             hooks.drawMTIE = [](const std::vector<double>&, const std::vector<double>&) {
                 throw std::runtime_error("chart failed");
             };
-        try {
-            runResultsPipeline(d, 1.0, hooks);
-            ADD_FAILURE() << "no failure";
-        } catch (const std::exception& e) {
-            EXPECT_NE(std::string(e.what()).find(c.expectedText), std::string::npos) << e.what();
-        }
+        expectFailure<std::exception>(c.expectedText, [&] { runResultsPipeline(d, 1.0, hooks); });
         for (const QString& name : filesIn(dir.path())) {
             EXPECT_FALSE(name.contains("TmpCopy")) << name.toStdString();
             if (name.endsWith(".csv")) { // complete: as many rows as the run has values
