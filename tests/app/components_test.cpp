@@ -3,6 +3,7 @@
 #include "support/AllocationLimit.h"
 #include "app/PelorinGUI.h"
 #include "plot/PlotFacility.h"
+#include "support/MemoryExhaustionBox.h"
 #include "support/RecordingPrompts.h"
 #include "support/RunScenario.h"
 
@@ -200,12 +201,7 @@ TEST_F(ComponentsTest, MemoryExhaustionShowsTheButtonsBoxThenEndsTheProgram)
         AllocationLimit limit(200000);
         window.PushbuttonShowTEByComponentsCallback();
     }
-    ASSERT_EQ(prompts.warnings.size(), 1u);
-    EXPECT_EQ(prompts.warnings[0].title, "TE by Components Error!");
-    EXPECT_EQ(prompts.warnings[0].text,
-              "MemoryError: std::bad_alloc. Memory limit is reached. Please check simulation duration, "
-              "simulation time step and input data files sizes. Closing application!");
-    EXPECT_EQ(prompts.exitStatuses, std::vector<int>{1});
+    expectMemoryExhaustionBox(prompts, "TE by Components Error!");
     EXPECT_TRUE(shown.windows.empty());
 }
 

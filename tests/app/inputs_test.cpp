@@ -5,6 +5,7 @@
 #include "core/NumberText.h"
 #include "core/PelorinGUIData.h"
 #include "support/EnvelopeChecks.h"
+#include "support/MemoryExhaustionBox.h"
 #include "support/RecordingPrompts.h"
 
 #include <QCheckBox>
@@ -28,6 +29,7 @@
 using namespace pelorin;
 using namespace QtCharts;
 using pelorin::testing::expectEnvelopeOf;
+using pelorin::testing::expectMemoryExhaustionBox;
 
 // ---- Allocation failure on demand --------------------------------------------
 // While armed, any single allocation of at least kLargeAllocation bytes fails as
@@ -459,17 +461,13 @@ TEST_F(InputsTest, RunningOutOfMemoryWhileLoadingEndsTheProgram)
         {"TProfile Load Error!", [&] { loadTProfile(path); }},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
         prompts.warnings.clear();
         prompts.exitStatuses.clear();
         failLargeAllocations = true;
         c.load();
         failLargeAllocations = false;
-        ASSERT_EQ(prompts.warnings.size(), 1u) << c.title;
-        EXPECT_EQ(prompts.warnings[0].title, c.title);
-        EXPECT_EQ(prompts.warnings[0].text,
-                  "MemoryError: std::bad_alloc. Memory limit is reached. Please check simulation duration, "
-                  "simulation time step and input data files sizes. Closing application!");
-        EXPECT_EQ(prompts.exitStatuses, std::vector<int>{1});
+        expectMemoryExhaustionBox(prompts, c.title);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "support/AllocationLimit.h"
 #include "app/PelorinGUI.h"
 #include "support/EnvelopeChecks.h"
+#include "support/MemoryExhaustionBox.h"
 #include "support/RecordingPrompts.h"
 #include "support/RunScenario.h"
 #include "core/CsvFiles.h"
@@ -445,12 +446,7 @@ TEST_F(RunTest, MemoryExhaustionShowsItsBoxThenEndsTheProgram)
         window.PushbuttonRunCallback();
     }
 
-    ASSERT_EQ(prompts.warnings.size(), 1u);
-    EXPECT_EQ(prompts.warnings[0].title, "Run Error!");
-    EXPECT_EQ(prompts.warnings[0].text,
-              "MemoryError: std::bad_alloc. Memory limit is reached. Please check simulation duration, "
-              "simulation time step and input data files sizes. Closing application!");
-    EXPECT_EQ(prompts.exitStatuses, std::vector<int>{1});
+    expectMemoryExhaustionBox(prompts, "Run Error!");
     EXPECT_FALSE(prompts.progressVisibleAtAWarning);
     EXPECT_FALSE(anyProgressDialogVisible());
 }

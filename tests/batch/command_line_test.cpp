@@ -4,8 +4,30 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 namespace pelorin {
 namespace {
+
+// All that a progress bar writes to its stream, from its making to its end, while
+// `use` drives it.
+template <typename Use>
+std::string writtenByProgressBar(Use use)
+{
+    char buffer[512] = {};
+    std::FILE* out = fmemopen(buffer, sizeof buffer - 1, "w");
+    if (out == nullptr) {
+        ADD_FAILURE() << "no stream in memory";
+        return std::string();
+    }
+    {
+        ProgressBar bar(out);
+        use(bar);
+    }
+    std::fclose(out);
+    return std::string(buffer);
+}
 
 TEST(CommandLineTest, TakesTheCaseAndAnOptionalSaveBaseInAnyOrder)
 {
@@ -53,31 +75,19 @@ TEST(ProgressBarTest, FillsInProportionAndClampsItsValue)
 
 TEST(ProgressBarTest, RedrawsOneLineAndEndsItOnce)
 {
-    char buffer[512] = {};
-    std::FILE* out = fmemopen(buffer, sizeof buffer - 1, "w");
-    ASSERT_NE(out, nullptr);
-    {
-        ProgressBar bar(out);
+    const std::string written = writtenByProgressBar([](ProgressBar& bar) {
         bar.show(1);
         bar.show(59);
         bar.finish(); // a run that stopped part-way
         bar.finish();
-    }
-    std::fclose(out);
-    EXPECT_EQ(std::string(buffer), "\r" + progressBarLine(1) + "\r" + progressBarLine(59) + "\n");
+    });
+    EXPECT_EQ(written, "\r" + progressBarLine(1) + "\r" + progressBarLine(59) + "\n");
 }
 
 TEST(ProgressBarTest, HundredEndsTheLine)
 {
-    char buffer[512] = {};
-    std::FILE* out = fmemopen(buffer, sizeof buffer - 1, "w");
-    ASSERT_NE(out, nullptr);
-    {
-        ProgressBar bar(out);
-        bar.show(100);
-    } // nothing more when it goes
-    std::fclose(out);
-    EXPECT_EQ(std::string(buffer), "\r" + progressBarLine(100) + "\n");
+    // Nothing more when the bar goes.
+    EXPECT_EQ(writtenByProgressBar([](ProgressBar& bar) { bar.show(100); }), "\r" + progressBarLine(100) + "\n");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/ComplianceMasks.h"
 #include "core/ComplianceVerdict.h"
 #include "core/Errors.h"
+#include "support/ExpectFailure.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <limits>
 
 using namespace pelorin;
+using pelorin::testing::expectFailure;
 
 namespace {
 
@@ -274,12 +276,7 @@ TEST(CustomMask, RefusedRowsNameTheFileTheRowAndTheRule)
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.name);
-        try {
-            customMaskFromRows(r.rows, MaskMetric::TDEV, "my mask.csv");
-            ADD_FAILURE() << "accepted";
-        } catch (const ValueError& e) {
-            EXPECT_NE(std::string(e.what()).find("\"my mask.csv\""), std::string::npos) << e.what();
-            EXPECT_NE(std::string(e.what()).find(r.text), std::string::npos) << e.what();
-        }
+        expectFailure<ValueError>({"\"my mask.csv\"", r.text},
+                                  [&r] { customMaskFromRows(r.rows, MaskMetric::TDEV, "my mask.csv"); });
     }
 }

@@ -1,5 +1,6 @@
 #include "core/CsvFiles.h"
 #include "core/Errors.h"
+#include "support/ExpectFailure.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@
 
 namespace fs = std::filesystem;
 using namespace pelorin;
+using pelorin::testing::expectFailure;
+using pelorin::testing::FailureText;
 
 namespace {
 
@@ -40,6 +43,24 @@ std::string bytesOf(const fs::path& path)
 void putBytes(const fs::path& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The failure kinds that the tables of cases below name.
+enum class Kind { Conversion, Index, Parse };
+
+// expectFailure of the kind that `kind` names.
+template <typename Call>
+void expectFailureOf(Kind kind, const std::string& text, Call&& call)
+{
+    switch (kind) {
+    case Kind::Conversion:
+        return expectFailure<ConversionError>(text, call);
+    case Kind::Index:
+        return expectFailure<IndexError>(text, call);
+    case Kind::Parse:
+        return expectFailure<ParseError>(text, call);
+    }
+    ADD_FAILURE() << "no such kind";
 }
 
 // Each test works in a folder of its own, removed afterwards.
@@ -113,7 +134,6 @@ TEST(CsvRead, ParsesRowsCellsQuotesAndLineEnds)
 
 TEST(CsvRead, FirstBadCellInRowThenColumnOrderDecidesTheFailure)
 {
-    enum class Kind { Conversion, Index, Parse };
     struct FailCase {
         const char* name;
         std::string text;
@@ -138,17 +158,7 @@ TEST(CsvRead, FirstBadCellInRowThenColumnOrderDecidesTheFailure)
     };
     for (const FailCase& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            readText(c.text);
-            ADD_FAILURE() << "read did not fail";
-        } catch (const PelorinError& e) {
-            const std::string expectedKind = c.kind == Kind::Conversion ? "ConversionError"
-                                             : c.kind == Kind::Index    ? "IndexError"
-                                                                        : "ParseError";
-            EXPECT_EQ(failureKind(e), expectedKind) << e.what();
-            EXPECT_NE(std::string(e.what()).find(std::string("In \"inline.csv\" at ") + c.where), std::string::npos)
-                << e.what();
-        }
+        expectFailureOf(c.kind, std::string("In \"inline.csv\" at ") + c.where, [&c] { readText(c.text); });
     }
 }
 
@@ -158,12 +168,8 @@ TEST(CsvRead, SourceThatFailsWhileReadingIsAFileSystemError)
         int_type underflow() override { throw std::runtime_error("device gone"); }
     } source;
     std::istream in(&source);
-    try {
-        readCSVText(in, "stream.csv");
-        FAIL() << "read did not fail";
-    } catch (const FileSystemError& e) {
-        EXPECT_STREQ(e.what(), "Cannot read \"stream.csv\"");
-    }
+    expectFailure<FileSystemError>("Cannot read \"stream.csv\"", [&in] { readCSVText(in, "stream.csv"); },
+                                   FailureText::IsExactly);
 }
 
 TEST_F(CsvFiles, ReadsAFileAndNamesTheFileInFailures)
@@ -175,12 +181,8 @@ TEST_F(CsvFiles, ReadsAFileAndNamesTheFileInFailures)
     EXPECT_EQ(m(2, 1), 25.5);
 
     putBytes(path("bad.csv"), "1\nx\n");
-    try {
-        readCSVFile(path("bad.csv"));
-        FAIL();
-    } catch (const ConversionError& e) {
-        EXPECT_EQ(std::string(e.what()), "In \"" + path("bad.csv") + "\" at row 2, column 1: \"x\" is not a number");
-    }
+    expectFailure<ConversionError>("In \"" + path("bad.csv") + "\" at row 2, column 1: \"x\" is not a number",
+                                   [this] { readCSVFile(path("bad.csv")); }, FailureText::IsExactly);
 }
 
 TEST_F(CsvFiles, FileThatCannotBeReadIsAFileSystemErrorWithTheReason)
@@ -196,13 +198,7 @@ TEST_F(CsvFiles, FileThatCannotBeReadIsAFileSystemErrorWithTheReason)
     };
     for (const Unreadable& c : cases) {
         SCOPED_TRACE(c.path);
-        try {
-            readCSVFile(c.path);
-            ADD_FAILURE() << "read did not fail";
-        } catch (const FileSystemError& e) {
-            EXPECT_NE(std::string(e.what()).find("\"" + c.path + "\""), std::string::npos) << e.what();
-            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
-        }
+        expectFailure<FileSystemError>({"\"" + c.path + "\"", c.reason}, [&c] { readCSVFile(c.path); });
     }
 }
 
@@ -316,24 +312,18 @@ TEST_F(CsvFiles, FailedAppendLeavesTheFileByteIdenticalAndNoCopy)
         const char* name;
         std::string source;
         pelorin::Matrix column;
-        const char* kind;
+        Kind kind;
         const char* text;
     };
     const FailCase cases[] = {
-        {"fewer values than rows", original, pelorin::Matrix::fromColumn({1.0, 2.0}), "IndexError", "at row 4"},
-        {"no values", original, pelorin::Matrix(), "IndexError", "at row 2"},
-        {"NUL in the file", std::string("h\n1\0\n", 5), pelorin::Matrix::fromColumn({1.0}), "ParseError", "row 2"},
+        {"fewer values than rows", original, pelorin::Matrix::fromColumn({1.0, 2.0}), Kind::Index, "at row 4"},
+        {"no values", original, pelorin::Matrix(), Kind::Index, "at row 2"},
+        {"NUL in the file", std::string("h\n1\0\n", 5), pelorin::Matrix::fromColumn({1.0}), Kind::Parse, "row 2"},
     };
     for (const FailCase& c : cases) {
         SCOPED_TRACE(c.name);
         putBytes(file, c.source);
-        try {
-            appendColumnToCSVFile(file, c.column, "A");
-            ADD_FAILURE() << "append did not fail";
-        } catch (const PelorinError& e) {
-            EXPECT_EQ(failureKind(e), c.kind) << e.what();
-            EXPECT_NE(std::string(e.what()).find(c.text), std::string::npos) << e.what();
-        }
+        expectFailureOf(c.kind, c.text, [&] { appendColumnToCSVFile(file, c.column, "A"); });
         EXPECT_EQ(bytesOf(file), c.source);
         EXPECT_EQ(namesInDir(dir_), std::vector<std::string>{"f.csv"});
     }
@@ -344,12 +334,8 @@ TEST_F(CsvFiles, AppendThatCannotCreateItsCopyKeepsTheFileAndWhatIsInTheWay)
     const std::string file = path("f.csv");
     putBytes(file, "h\n1\n");
     fs::create_directories(path("fTmpCopy.csv")); // the copy's name is taken by a folder
-    try {
-        appendColumnToCSVFile(file, pelorin::Matrix::fromColumn({2.0}), "A");
-        FAIL() << "append did not fail";
-    } catch (const FileSystemError& e) {
-        EXPECT_NE(std::string(e.what()).find(path("fTmpCopy.csv")), std::string::npos) << e.what();
-    }
+    expectFailure<FileSystemError>(path("fTmpCopy.csv"),
+                                   [&file] { appendColumnToCSVFile(file, pelorin::Matrix::fromColumn({2.0}), "A"); });
     EXPECT_EQ(bytesOf(file), "h\n1\n");
     EXPECT_TRUE(fs::is_directory(path("fTmpCopy.csv")));
 }
@@ -410,29 +396,17 @@ TEST_F(CsvFiles, ColumnWriterFailuresLeaveTheFileAsItWasAndNoTemporaryFile)
     const std::vector<double> three = {1.0, 2.0, 3.0};
     const std::vector<double> two = {1.0, 2.0};
     putBytes(path("f.csv"), "before\n");
-    try {
-        writeCSVColumns(path("f.csv"), {{"t", &three}, {"short", &two}});
-        FAIL() << "a short column was written";
-    } catch (const IndexError& e) {
-        // The same words as the append that the writer stands in for.
-        EXPECT_NE(std::string(e.what()).find("at row 4: no value left to append (2 values for 3 data rows)"),
-                  std::string::npos)
-            << e.what();
-    }
+    // The same words as the append that the writer stands in for.
+    expectFailure<IndexError>("at row 4: no value left to append (2 values for 3 data rows)",
+                              [&] { writeCSVColumns(path("f.csv"), {{"t", &three}, {"short", &two}}); });
     EXPECT_EQ(bytesOf(path("f.csv")), "before\n");
 
     EXPECT_THROW(writeCSVColumns(path("f.csv"), {{"", &three}}), ValueError);
     EXPECT_THROW(writeCSVColumns(path("f.csv"), {}), ValueError);
     EXPECT_EQ(bytesOf(path("f.csv")), "before\n");
 
-    try {
-        writeCSVColumns(path("no/such/folder/TimeError.csv"), {{"t", &three}});
-        FAIL() << "wrote into a missing folder";
-    } catch (const FileSystemError& e) {
-        EXPECT_NE(std::string(e.what()).find("Cannot create \"" + path("no/such/folder/TimeError.csv") + "\""),
-                  std::string::npos)
-            << e.what();
-    }
+    expectFailure<FileSystemError>("Cannot create \"" + path("no/such/folder/TimeError.csv") + "\"",
+                                   [&] { writeCSVColumns(path("no/such/folder/TimeError.csv"), {{"t", &three}}); });
 
     fs::create_directories(path("taken.csv")); // a folder where the file should go: the rename fails
     EXPECT_THROW(writeCSVColumns(path("taken.csv"), {{"t", &three}, {"x", &three}}), FileSystemError);

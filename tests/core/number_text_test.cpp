@@ -1,5 +1,6 @@
 #include "core/Errors.h"
 #include "core/NumberText.h"
+#include "support/ExpectFailure.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,9 @@ using pelorin::ConversionError;
 using pelorin::numberToText;
 using pelorin::textToInteger;
 using pelorin::textToNumber;
+using pelorin::testing::expectFailure;
+using pelorin::testing::FailureText;
+using pelorin::testing::failureText;
 
 namespace {
 
@@ -134,18 +138,10 @@ TEST(NumberText, WritesTheNotationTableAndReadsOnlyStrictLiterals)
 
 TEST(NumberText, RefusalNamesTheTextWithUnprintableBytesShown)
 {
-    try {
-        textToNumber("\xEF\xBB\xBF" "1.5");
-        FAIL() << "a byte-order mark converted";
-    } catch (const ConversionError& e) {
-        EXPECT_STREQ(e.what(), "\"\\xEF\\xBB\\xBF1.5\" is not a number");
-    }
-    try {
-        textToNumber(std::string(500, '9') + "x");
-        FAIL() << "a long non-number converted";
-    } catch (const ConversionError& e) {
-        EXPECT_LT(std::strlen(e.what()), 120u) << "a long cell is cut in the message";
-    }
+    expectFailure<ConversionError>("\"\\xEF\\xBB\\xBF1.5\" is not a number",
+                                   [] { textToNumber("\xEF\xBB\xBF" "1.5"); }, FailureText::IsExactly);
+    EXPECT_LT(failureText<ConversionError>([] { textToNumber(std::string(500, '9') + "x"); }).size(), 120u)
+        << "a long cell is cut in the message";
 }
 
 TEST(NumberText, EveryDoubleRoundTripsInTheNotationItsMagnitudeAsks)

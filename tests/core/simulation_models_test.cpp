@@ -3,6 +3,7 @@
 #include "core/Butterworth.h"
 #include "core/Errors.h"
 #include "core/PolyFit.h"
+#include "support/DriftOnlyRecord.h"
 #include "support/ExpectFailure.h"
 #include "support/RelativeCompare.h"
 
@@ -15,23 +16,14 @@
 #include <vector>
 
 using namespace pelorin;
+using pelorin::testing::driftOnlyRecord;
 using pelorin::testing::expectFailure;
 using pelorin::testing::nearRelative;
 
 namespace {
 
 // Daily drift only, PTP only: 100 s at 0.1 s, 1000 points.
-pelorinGUIData driftRecord()
-{
-    pelorinGUIData d;
-    d.simulationParamsCarrierFrequency = 10.0;
-    d.simulationParamsIncludeTemperature = 0;
-    d.simulationParamsIncludeDailyDrift = 1;
-    d.simulationParamsDailyDrift = 5.0;
-    d.tProfileParamsProfileDuration = 100.0;
-    d.tProfileParamsProfilePointStep = 0.1;
-    return d;
-}
+pelorinGUIData driftRecord() { return driftOnlyRecord(100.0, 0.1); }
 
 // A temperature swing over n points at stepS and a curve with a real slope at the
 // profile's first temperature.

@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "plot/FigureWriter.h"
 #include "plot/PlotFacility.h"
+#include "support/ExpectFailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace pelorin;
+using pelorin::testing::expectFailure;
 
 TEST(FigureWriter, SavesEveryQueuedFigureAsThePlotFacilityWould)
 {
@@ -38,12 +40,7 @@ TEST(FigureWriter, AFailureNamesItsFileAndTheOthersAreStillSaved)
     FigureWriter writer;
     writer.save(figure, dir.filePath("missing/folder.png").toStdString());
     writer.save(figure, dir.filePath("after.png").toStdString());
-    try {
-        writer.finish();
-        FAIL() << "no failure";
-    } catch (const FileSystemError& e) {
-        EXPECT_NE(std::string(e.what()).find("missing/folder.png"), std::string::npos) << e.what();
-    }
+    expectFailure<FileSystemError>("missing/folder.png", [&writer] { writer.finish(); });
     EXPECT_TRUE(writer.failed());
     EXPECT_TRUE(QFile::exists(dir.filePath("after.png")));
 }

@@ -5,6 +5,7 @@
 #include "core/PelorinGUIData.h"
 #include "run/Compliance.h"
 #include "run/ResultsPipeline.h"
+#include "support/DriftOnlyRecord.h"
 
 #include <QFile>
 #include <QImage>
@@ -15,22 +16,12 @@
 #include <cmath>
 
 using namespace pelorin;
+using pelorin::testing::driftOnlyRecord;
 
 namespace {
 
-// Daily drift alone, PTP only, at the given step for the given duration.
-pelorinGUIData driftRecord(const std::string& saveBase, double durationS, double stepS)
-{
-    pelorinGUIData d;
-    d.simulationParamsIncludeTemperature = 0;
-    d.simulationParamsIncludeDailyDrift = 1;
-    d.simulationParamsDailyDrift = 50.0;
-    d.simulationParamsCarrierFrequency = 10.0;
-    d.tProfileParamsProfileDuration = durationS;
-    d.tProfileParamsProfilePointStep = stepS;
-    d.saveFilenameBase = saveBase;
-    return d;
-}
+// The runs judged here drift 50 ppb a day.
+constexpr double kDriftPpbPerDay = 50.0;
 
 std::vector<std::string> linesOf(const std::string& path)
 {
@@ -53,7 +44,7 @@ MaskFamily customTdev(const std::string& name, std::vector<double> tau, std::vec
 TEST(Compliance, RunWritesOneRowPerLimitAndDrawsTheMasks)
 {
     QTemporaryDir dir;
-    pelorinGUIData d = driftRecord(dir.filePath("c").toStdString(), 3600.0, 0.1);
+    pelorinGUIData d = driftOnlyRecord(3600.0, 0.1, dir.filePath("c").toStdString(), kDriftPpbPerDay);
     MaskSelection masks;
     masks.familyNames = {"G.8273.2 Class C", "G.8262 Option 1"};
     masks.customMasks = {customTdev("Budget, tight", {1, 100}, {1e-6, 1e-6})};
@@ -91,7 +82,7 @@ TEST(Compliance, RunWritesOneRowPerLimitAndDrawsTheMasks)
 TEST(Compliance, NoMasksNoFileAndNoVerdicts)
 {
     QTemporaryDir dir;
-    pelorinGUIData d = driftRecord(dir.filePath("n").toStdString(), 600.0, 0.1);
+    pelorinGUIData d = driftOnlyRecord(600.0, 0.1, dir.filePath("n").toStdString(), kDriftPpbPerDay);
     const ComplianceReport report = runResultsPipeline(d, 10.0, {});
     EXPECT_TRUE(report.empty());
     EXPECT_FALSE(QFile::exists(QString::fromStdString(d.saveFilenameBase + "Compliance.csv")));
@@ -100,7 +91,8 @@ TEST(Compliance, NoMasksNoFileAndNoVerdicts)
 TEST(Compliance, FilteredLimitsOnARunAtTheNyquistFrequencyAreMarkedUnfiltered)
 {
     QTemporaryDir dir;
-    pelorinGUIData d = driftRecord(dir.filePath("u").toStdString(), 20000.0, 5.0); // 0.2 Hz: Nyquist is 0.1 Hz
+    // 0.2 Hz: Nyquist is 0.1 Hz
+    pelorinGUIData d = driftOnlyRecord(20000.0, 5.0, dir.filePath("u").toStdString(), kDriftPpbPerDay);
     d.simulationParamsPTPLoopTimeConst = loopTimeConstant(0.01);
     MaskSelection masks;
     masks.familyNames = {"G.8273.2 Class D"};
@@ -113,7 +105,7 @@ TEST(Compliance, FilteredLimitsOnARunAtTheNyquistFrequencyAreMarkedUnfiltered)
 TEST(Compliance, ARunTooShortForTheMaskIsIncompleteWithNothingChecked)
 {
     QTemporaryDir dir;
-    pelorinGUIData d = driftRecord(dir.filePath("s").toStdString(), 600.0, 0.1);
+    pelorinGUIData d = driftOnlyRecord(600.0, 0.1, dir.filePath("s").toStdString(), kDriftPpbPerDay);
     MaskSelection masks;
     masks.customMasks = {customTdev("Long-term", {5000, 10000}, {100, 100})};
     masks.familyNames = {"G.8273.2 Class A"}; // dTE_L TDEV to 1000 s needs 3000 s

@@ -5,6 +5,7 @@
 #include "core/NumberText.h"
 #include "core/PelorinGUIData.h"
 #include "run/ResultsPipeline.h"
+#include "support/DriftOnlyRecord.h"
 #include "support/ExpectFailure.h"
 
 #include <QDir>
@@ -20,24 +21,10 @@
 #include <vector>
 
 using namespace pelorin;
+using pelorin::testing::driftOnlyRecord;
 using pelorin::testing::expectFailure;
 
 namespace {
-
-// Daily drift alone, PTP only, 3600 s at 0.1 s: N = 36000 points.
-pelorinGUIData driftOnlyRecord(const std::string& saveBase, int components)
-{
-    pelorinGUIData d;
-    d.simulationParamsIncludeTemperature = 0;
-    d.simulationParamsIncludeDailyDrift = 1;
-    d.simulationParamsDailyDrift = 5.0;
-    d.simulationParamsCarrierFrequency = 10.0;
-    d.tProfileParamsProfileDuration = 3600.0;
-    d.tProfileParamsProfilePointStep = 0.1;
-    d.simulationParamsDoSimulateSeparateComponents = components;
-    d.saveFilenameBase = saveBase;
-    return d;
-}
 
 // Temperature and clock wander, 600 points at 1 s, from small synthetic inputs.
 pelorinGUIData temperatureAndWanderRecord(const std::string& saveBase)
@@ -149,7 +136,7 @@ TEST(ResultsPipeline, DriftOnlyWithoutComponentsWritesTheSummaryFiles)
 {
     QTemporaryDir dir;
     const std::string base = dir.filePath("run").toStdString();
-    pelorinGUIData d = driftOnlyRecord(base, 0);
+    pelorinGUIData d = driftOnlyRecord(3600.0, 0.1, base); // N = 36000 points
     Recorded recorded;
     runResultsPipeline(d, 10.0, recordingHooks(recorded));
 
@@ -186,7 +173,7 @@ TEST(ResultsPipeline, DriftOnlyWithoutComponentsWritesTheSummaryFiles)
 TEST(ResultsPipeline, StatisticsInTheFilesAreTheRecordsNanosecondValues)
 {
     QTemporaryDir dir;
-    pelorinGUIData d = driftOnlyRecord(dir.filePath("run").toStdString(), 0);
+    pelorinGUIData d = driftOnlyRecord(3600.0, 0.1, dir.filePath("run").toStdString());
     runResultsPipeline(d, 10.0, {});
     const std::string prefix = d.saveFilenameBase;
     const ResultFile mtie = readResultFile(prefix + "MTIE.csv");
@@ -207,7 +194,8 @@ TEST(ResultsPipeline, StatisticsInTheFilesAreTheRecordsNanosecondValues)
 TEST(ResultsPipeline, DriftComponentAddsAColumnPerFileAndFourFigures)
 {
     QTemporaryDir dir;
-    pelorinGUIData d = driftOnlyRecord(dir.filePath("run").toStdString(), 1);
+    pelorinGUIData d = driftOnlyRecord(3600.0, 0.1, dir.filePath("run").toStdString());
+    d.simulationParamsDoSimulateSeparateComponents = 1;
     Recorded recorded;
     runResultsPipeline(d, 10.0, recordingHooks(recorded));
     EXPECT_EQ(recorded.progress, std::vector<int>({10, 19, 49, 79, 99, 100}));
@@ -271,8 +259,7 @@ TEST(ResultsPipeline, TemperatureAndClockWanderColumnsInThatOrder)
 TEST(ResultsPipeline, HybridModeNamesTheFilesHybrid)
 {
     QTemporaryDir dir;
-    pelorinGUIData d = driftOnlyRecord(dir.filePath("h").toStdString(), 0);
-    d.tProfileParamsProfileDuration = 60.0;
+    pelorinGUIData d = driftOnlyRecord(60.0, 0.1, dir.filePath("h").toStdString());
     d.simulationParamsDoHybridSimulation = 1;
     d.simulationParamsTBCChainLength = 3;
     runResultsPipeline(d, 10.0, {});
@@ -286,8 +273,7 @@ TEST(ResultsPipeline, RelativeSaveBaseWithFolderAndRepeatedRuns)
     ASSERT_TRUE(QDir(dir.path()).mkdir("results"));
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
-    pelorinGUIData d = driftOnlyRecord("results/run1", 0);
-    d.tProfileParamsProfileDuration = 60.0;
+    pelorinGUIData d = driftOnlyRecord(60.0, 0.1, "results/run1");
     runResultsPipeline(d, 10.0, {});
     const QStringList firstRun = filesIn(dir.filePath("results"));
     // The window stores the field's text again before every run.
@@ -308,8 +294,7 @@ TEST(ResultsPipeline, RelativeSaveBaseWithFolderAndRepeatedRuns)
 TEST(ResultsPipeline, MissingResultFolderThrowsFileSystemError)
 {
     QTemporaryDir dir;
-    pelorinGUIData d = driftOnlyRecord(dir.filePath("absent/run").toStdString(), 0);
-    d.tProfileParamsProfileDuration = 60.0;
+    pelorinGUIData d = driftOnlyRecord(60.0, 0.1, dir.filePath("absent/run").toStdString());
     Recorded recorded;
     // The files are written beside the figures: the first file's failure is the one
     // reported, whichever side noticed first, and the run never completes.
@@ -323,18 +308,13 @@ TEST(ResultsPipeline, MissingResultFolderThrowsFileSystemError)
 TEST(ResultsPipeline, ValuesThatAreNotFiniteFailBeforeAnyFile)
 {
     QTemporaryDir dir;
-    pelorinGUIData d = driftOnlyRecord(dir.filePath("run").toStdString(), 1);
-    d.tProfileParamsProfileDuration = 60.0;
+    pelorinGUIData d = driftOnlyRecord(60.0, 0.1, dir.filePath("run").toStdString());
+    d.simulationParamsDoSimulateSeparateComponents = 1;
     d.simulationParamsDailyDrift = std::numeric_limits<double>::infinity();
     Recorded recorded;
-    try {
-        runResultsPipeline(d, 10.0, recordingHooks(recorded));
-        FAIL() << "no failure";
-    } catch (const ValueError& e) {
-        // Whether the engine refuses the input itself or the pipeline catches its output,
-        // the message says why.
-        EXPECT_NE(std::string(e.what()).find("finite"), std::string::npos) << e.what();
-    }
+    // Whether the engine refuses the input itself or the pipeline catches its output,
+    // the message says why.
+    expectFailure<ValueError>("finite", [&] { runResultsPipeline(d, 10.0, recordingHooks(recorded)); });
     EXPECT_TRUE(recorded.progress.empty());
     EXPECT_TRUE(recorded.drawn.empty());
     EXPECT_TRUE(filesIn(dir.path()).isEmpty());
@@ -347,17 +327,11 @@ TEST(ResultsPipeline, TooFewPointsForTheStatisticsFailBeforeAnyFile)
     for (const double durationS : {0.2, 0.31}) {
         SCOPED_TRACE(durationS);
         QTemporaryDir dir;
-        pelorinGUIData d = driftOnlyRecord(dir.filePath("run").toStdString(), 0);
-        d.tProfileParamsProfileDuration = durationS;
+        pelorinGUIData d = driftOnlyRecord(durationS, 0.1, dir.filePath("run").toStdString());
         std::vector<int> progress;
         PipelineHooks hooks;
         hooks.progress = [&progress](int value) { progress.push_back(value); };
-        try {
-            runResultsPipeline(d, 10.0, hooks);
-            FAIL() << "no failure";
-        } catch (const ValueError& e) {
-            EXPECT_NE(std::string(e.what()).find("no observation interval left"), std::string::npos) << e.what();
-        }
+        expectFailure<ValueError>("no observation interval left", [&] { runResultsPipeline(d, 10.0, hooks); });
         EXPECT_TRUE(progress.empty());
         EXPECT_TRUE(filesIn(dir.path()).isEmpty());
     }
@@ -455,12 +429,7 @@ TEST(ResultsPipeline, FailureOfAFileOrAFigureIsReportedAndLeavesNoPartialFile)
             hooks.drawMTIE = [](const std::vector<double>&, const std::vector<double>&) {
                 throw std::runtime_error("chart failed");
             };
-        try {
-            runResultsPipeline(d, 1.0, hooks);
-            ADD_FAILURE() << "no failure";
-        } catch (const std::exception& e) {
-            EXPECT_NE(std::string(e.what()).find(c.expectedText), std::string::npos) << e.what();
-        }
+        expectFailure<std::exception>(c.expectedText, [&] { runResultsPipeline(d, 1.0, hooks); });
         for (const QString& name : filesIn(dir.path())) {
             EXPECT_FALSE(name.contains("TmpCopy")) << name.toStdString();
             if (name.endsWith(".csv")) { // complete: as many rows as the run has values
