@@ -2,6 +2,7 @@
 #include "app/PelorinGUI.h"
 
 #include "app/ChartEnvelope.h"
+#include "app/ComplianceOverlays.h"
 #include "plot/AxisRanges.h"
 #include "plot/PlotFacility.h"
 
@@ -9,7 +10,6 @@
 #include <QIcon>
 #include <QPolygonF>
 #include <QProgressDialog>
-#include <QtCharts/QLegend>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QLogValueAxis>
 #include <QtCharts/QValueAxis>
@@ -146,13 +146,13 @@ void PelorinGUI::loglogPlotDataOnGUI(QChart* chart, const std::vector<double>& x
 void PelorinGUI::drawMTIEChart(const std::vector<double>& tauS, const std::vector<double>& mtieNs)
 {
     loglogPlotDataOnGUI(chartMTIE, tauS, mtieNs, "MTIE", "Time (s)", "%g", "MTIE (ns)", "%g");
-    chartMTIE->legend()->hide();
+    hideComplianceLegend(chartMTIE);
 }
 
 void PelorinGUI::drawTDEVChart(const std::vector<double>& tauS, const std::vector<double>& tdevNs)
 {
     loglogPlotDataOnGUI(chartTDEV, tauS, tdevNs, "TDEV", "Time (s)", "%g", "TDEV (ns)", "%g");
-    chartTDEV->legend()->hide();
+    hideComplianceLegend(chartTDEV);
 }
 
 double PelorinGUI::roundDownToDecade(double x) { return pelorin::roundDownToDecade(x); }

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
-#include <QtCharts/QLegend>
 
 #include <algorithm>
 #include <optional>
@@ -203,8 +202,8 @@ void PelorinGUI::forgetRunCompliance()
 {
     runCompliance = {};
     runSampleRateHz = 0;
-    chartMTIE->legend()->hide();
-    chartTDEV->legend()->hide();
+    hideComplianceLegend(chartMTIE);
+    hideComplianceLegend(chartTDEV);
     showVerdict(labelComplianceVerdict, runCompliance);
 }
 

@@ -7,14 +7,23 @@
 #include "support/RecordingPrompts.h"
 #include "support/RunScenario.h"
 #include "support/TemporarySettings.h"
+#include "app/WindowSize.h"
 
 #include <QAction>
+#include <QFontMetricsF>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QtCharts/QChartView>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
@@ -65,11 +74,13 @@ protected:
     }
 };
 
+// The entries the legend shows, top to bottom.
 QStringList legendTexts(const QChart* chart)
 {
     QStringList texts;
     for (QLegendMarker* marker : chart->legend()->markers())
-        texts << marker->label();
+        if (marker->isVisible())
+            texts << marker->label();
     return texts;
 }
 
@@ -88,11 +99,13 @@ struct ChartState {
     QString title;
     double xMin, xMax, yMin, yMax;
     bool legendVisible;
+    QMargins margins;
 
     bool operator==(const ChartState& o) const
     {
         return seriesCount == o.seriesCount && dataPoints == o.dataPoints && title == o.title && xMin == o.xMin
-               && xMax == o.xMax && yMin == o.yMin && yMax == o.yMax && legendVisible == o.legendVisible;
+               && xMax == o.xMax && yMin == o.yMin && yMax == o.yMax && legendVisible == o.legendVisible
+               && margins == o.margins;
     }
 };
 
@@ -105,7 +118,7 @@ ChartState stateOf(const QChart* chart)
     if (!x || !y || !data)
         return {};
     return {chart->series().size(), data->pointsVector(), chart->title(), x->min(), x->max(), y->min(), y->max(),
-            chart->legend()->isVisible()};
+            chart->legend()->isVisible(), chart->margins()};
 }
 
 // ---- The menu ---------------------------------------------------------------------
@@ -200,23 +213,23 @@ TEST_F(ComplianceTest, ARunWithABuiltInAndACustomMaskDrawsTheirLimitsLegendAndVe
 
     struct Expected {
         QChart* chart;
-        QStringList legend; // data, dTE_L curve, then the limits
+        QStringList legend; // dTE_L curve, then the limits
         double yMin, yMax;
     };
     const Expected charts[] = {
         {window.chartMTIE,
-         {"Summary MTIE", "dTE_L MTIE (0.1 Hz low-pass)", "G.8273.2 Class C dTE_L MTIE: PASS",
+         {"dTE_L MTIE (0.1 Hz low-pass)", "G.8273.2 Class C dTE_L MTIE: PASS",
           "operator budget MTIE: FAIL at 1.0 s"},
          1e-7, 10},
         {window.chartTDEV,
-         {"Summary TDEV", "dTE_L TDEV (0.1 Hz low-pass)", "G.8273.2 Class C dTE_L TDEV: PASS"}, 1e-9, 10},
+         {"dTE_L TDEV (0.1 Hz low-pass)", "G.8273.2 Class C dTE_L TDEV: PASS"}, 1e-9, 10},
     };
     for (const Expected& e : charts) {
         SCOPED_TRACE(e.chart->title().toStdString());
         EXPECT_TRUE(e.chart->legend()->isVisible());
         EXPECT_EQ(legendTexts(e.chart), e.legend);
         const QList<QAbstractSeries*> series = e.chart->series();
-        ASSERT_EQ(series.size(), e.legend.size());
+        ASSERT_EQ(series.size(), e.legend.size() + 1);
         // The data as the run drew it, the dTE_L curve solid, every limit dashed.
         const bool mtie = e.chart == window.chartMTIE;
         EXPECT_EQ(qobject_cast<QLineSeries*>(series[0])->pointsVector(),
@@ -246,6 +259,33 @@ TEST_F(ComplianceTest, ARunWithABuiltInAndACustomMaskDrawsTheirLimitsLegendAndVe
     EXPECT_TRUE(QFile::exists(work.filePath("run1PTPOnlyLockStateSimCompliance.csv")));
 }
 
+TEST_F(ComplianceTest, TheLegendStandsUnderThePlotOneEntryPerRowAndGoesWithTheMasks)
+{
+    window.resize(1584, 950);
+    window.show();
+    familyAction("G.8273.2 Class C")->trigger();
+    loadCustomMask(window.actionLoadCustomMTIEMask, writeMaskFile("operator budget.csv", "1,1e-7\n100,1e-7\n"));
+    runAnHour();
+    QApplication::processEvents(); // the charts' layout
+
+    QChart* chart = window.chartMTIE;
+    const QRectF legend = chart->legend()->geometry();
+    const QRectF plot = chart->plotArea();
+    EXPECT_GE(legend.top(), plot.bottom());
+    EXPECT_LE(legend.bottom(), chart->size().height());
+    EXPECT_LE(legend.right(), chart->size().width());
+    // Three entries stacked, not side by side in one cut-short row.
+    EXPECT_GE(legend.height(), 3 * QFontMetricsF(chart->legend()->font()).height());
+
+    // Deselected: the plot has its room back.
+    familyAction("G.8273.2 Class C")->trigger();
+    window.customMasks.front().action->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(chart->legend()->isVisible());
+    EXPECT_EQ(chart->margins(), window.chartFreqError->margins());
+    EXPECT_EQ(chart->plotArea().height(), window.chartFreqError->plotArea().height());
+}
+
 TEST_F(ComplianceTest, WithNothingSelectedTheChartsAreAsBeforeAndChangingTheSelectionJudgesTheRunAgain)
 {
     runAnHour();
@@ -261,19 +301,19 @@ TEST_F(ComplianceTest, WithNothingSelectedTheChartsAreAsBeforeAndChangingTheSele
 
     // A custom MTIE mask: judged at once, drawn on the MTIE chart only.
     loadCustomMask(window.actionLoadCustomMTIEMask, writeMaskFile("tight.csv", "1,1e-7\n100,1e-7\n"));
-    EXPECT_EQ(legendTexts(window.chartMTIE), QStringList({"Summary MTIE", "tight MTIE: FAIL at 1.0 s"}));
+    EXPECT_EQ(legendTexts(window.chartMTIE), QStringList({"tight MTIE: FAIL at 1.0 s"}));
     EXPECT_EQ(stateOf(window.chartTDEV), tdevBefore);
     EXPECT_EQ(window.labelComplianceVerdict->text(), "Compliance: FAIL (tight)");
 
     // A family added: its verdicts join, the custom mask's stay.
     familyAction("G.8262 Option 2")->trigger();
     EXPECT_EQ(legendTexts(window.chartMTIE),
-              QStringList({"Summary MTIE", "G.8262 Option 2 MTIE: PASS", "tight MTIE: FAIL at 1.0 s"}));
-    EXPECT_EQ(legendTexts(window.chartTDEV), QStringList({"Summary TDEV", "G.8262 Option 2 TDEV: INCOMPLETE"}));
+              QStringList({"G.8262 Option 2 MTIE: PASS", "tight MTIE: FAIL at 1.0 s"}));
+    EXPECT_EQ(legendTexts(window.chartTDEV), QStringList({"G.8262 Option 2 TDEV: INCOMPLETE"}));
 
     // The custom mask unchecked: the family alone decides.
     window.customMasks.front().action->trigger();
-    EXPECT_EQ(legendTexts(window.chartMTIE), QStringList({"Summary MTIE", "G.8262 Option 2 MTIE: PASS"}));
+    EXPECT_EQ(legendTexts(window.chartMTIE), QStringList({"G.8262 Option 2 MTIE: PASS"}));
     EXPECT_EQ(window.labelComplianceVerdict->text(), "Compliance: INCOMPLETE (G.8262 Option 2)");
 
     // Everything unchecked: the charts exactly as before, the status bar empty.
@@ -479,6 +519,62 @@ TEST(ComplianceSettingsFile, TestsKeepTheirSettingsAwayFromTheUsersOwn)
     EXPECT_TRUE(pelorinSettingsFile().contains(".qttest")) << pelorinSettingsFile().toStdString();
     TemporarySettings temporary;
     EXPECT_EQ(pelorinSettingsFile(), temporary.file());
+}
+
+// ---- The picture (on request) ----------------------------------------------------
+
+// Not a check but a picture for the manual: with PELORIN_COMPLIANCE_SCREENSHOT=<png>
+// set, six hours at 0.1 s with every contributor run from the real window, sized as
+// the program sizes it, with a built-in family and a custom MTIE mask selected; the
+// MTIE chart is saved to <png> and the whole window beside it ("-window" before
+// ".png"). Run it on a display and name the platform, e.g. with
+// QT_QPA_PLATFORM=xcb PELORIN_COMPLIANCE_SCREENSHOT=compliance_mtie.png set:
+//   xvfb-run -a -s "-screen 0 1600x1000x24" build/tests/app_compliance_test --gtest_filter='ComplianceScreenshot.*'
+TEST(ComplianceScreenshot, SavesTheMTIEChartWithTwoMasks)
+{
+    const QString screenshot = qEnvironmentVariable("PELORIN_COMPLIANCE_SCREENSHOT");
+    if (screenshot.isEmpty())
+        GTEST_SKIP() << "set PELORIN_COMPLIANCE_SCREENSHOT=<file.png> to run";
+    TemporarySettings settings;
+    QTemporaryDir work;
+    const QString previousDir = QDir::currentPath();
+    QDir::setCurrent(work.path());
+
+    RecordingPrompts prompts;
+    pelorinGUIData data;
+    PelorinGUI window(data, prompts);
+    window.setFixedSize(mainWindowSize(QGuiApplication::primaryScreen()->availableGeometry().size()));
+    window.show();
+    fillGeneralFields(window, work.filePath("six hours"));
+    defineProfile(window, 6 * 3600, 0.1);
+    loadClockWander(window, "0.1", 6 * 36000);
+    tickDailyDrift(window, "5");
+
+    for (QAction* action : window.actionsMaskFamily)
+        if (action->text() == "G.8273.2 Class C")
+            action->trigger();
+    const QString mask = work.filePath("operator budget.csv");
+    QFile file(mask);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("0.1,0.1\n10,0.2\n100,0.4\n1000,1\n10000,2\n");
+    file.close();
+    prompts.openFileAnswers.push_back(mask);
+    window.actionLoadCustomMTIEMask->trigger();
+
+    window.PushbuttonRunCallback();
+    // What the event loop does once the Run button's handler returns: the charts' removed
+    // axes leave the scene.
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QPixmap whole = window.grab(); // paints every chart at once
+    for (const RecordedWarning& w : prompts.warnings)
+        ADD_FAILURE() << w.title.toStdString() << ": " << w.text.toStdString();
+    std::printf("%s\n", window.labelComplianceVerdict->text().toStdString().c_str());
+    for (const QString& entry : legendTexts(window.chartMTIE))
+        std::printf("  %s\n", entry.toStdString().c_str());
+    EXPECT_TRUE(window.viewChartMTIE->grab().save(screenshot, "PNG"));
+    EXPECT_TRUE(whole.save(QString(screenshot).replace(QRegularExpression("\\.png$"), "-window.png"), "PNG"));
+    QDir::setCurrent(previousDir);
 }
 
 } // namespace
