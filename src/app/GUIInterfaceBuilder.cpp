@@ -145,10 +145,13 @@ void MainGUIWindowBuilder::buildWindowSettings(QMainWindow* window)
     window->setCentralWidget(centralWidgetMain);
     statusBarMain = named(new QStatusBar(window), "statusBar");
     window->setStatusBar(statusBarMain);
+    labelComplianceVerdict = named(new QLabel(), "labelComplianceVerdict");
+    statusBarMain->addPermanentWidget(labelComplianceVerdict);
 
     menuBarPelorin = named(new QMenuBar(window), "menuBarPelorin");
     window->setMenuBar(menuBarPelorin);
     menuFile = named(menuBarPelorin->addMenu("File"), "menuFile");
+    menuCompliance = named(menuBarPelorin->addMenu("Compliance"), "menuCompliance");
     menuHelp = named(menuBarPelorin->addMenu("Help"), "menuHelp");
 }
 

@@ -40,6 +40,7 @@ void PelorinGUI::createActions()
     connect(actionCloseApp, &QAction::triggered, this, &PelorinGUI::closePelorinGUI);
     connect(actionInvokeAbout, &QAction::triggered, this, &PelorinGUI::invokeAbout);
     connect(actionInvokeManual, &QAction::triggered, this, &PelorinGUI::invokeManual);
+    createComplianceActions();
 }
 
 // Buttons, check boxes and radio buttons act on clicked and the gate time on

@@ -6,6 +6,7 @@
 #include "app/GUIInterfaceBuilder.h"
 #include "core/PelorinGUIData.h"
 #include "app/UserPrompts.h"
+#include "run/Compliance.h"
 #include "run/WarningSink.h"
 
 #include <QColor>
@@ -64,6 +65,9 @@ public:
     void invokeManual();
 
     // Drawing (PelorinGUI_Charts.cpp).
+    // The run's MTIE and TDEV on their charts, as the Run button draws them.
+    void drawMTIEChart(const std::vector<double>& tauS, const std::vector<double>& mtieNs);
+    void drawTDEVChart(const std::vector<double>& tauS, const std::vector<double>& tdevNs);
     void plotDataOnGUI(QtCharts::QChart* chart, const std::vector<double>& xData,
                        const std::vector<double>& yData, const QString& plotTitle = QString(),
                        const QString& xLabel = QString(), const QString& xLabelFormat = "%g",
@@ -131,9 +135,55 @@ public:
     void PushbuttonShowTDEVByComponentsCallback();
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
+    // ---- Compliance menu (PelorinGUI_Compliance.cpp) ----
+    // One checkable action per catalogue family, in catalogue order, each named
+    // "actionMask_" + the family's name with every run of other characters than
+    // letters and digits turned into one "_" ("actionMask_G_8273_2_Class_C").
+    std::vector<QAction*> actionsMaskFamily;
+    QAction* actionLoadCustomMTIEMask = nullptr;
+    QAction* actionLoadCustomTDEVMask = nullptr;
+    QAction* actionClearCustomMasks = nullptr;
+
+    // A user's own mask: its file, what it bounds, the limit read from it and its
+    // checkable entry at the end of the menu (text: the file's name without its
+    // last suffix; objectName "actionCustomMask_" + its place in this list).
+    struct CustomMaskEntry {
+        QString path;
+        MaskMetric metric;
+        MaskFamily family;
+        QAction* action;
+    };
+    std::vector<CustomMaskEntry> customMasks;
+
+    // The checked families and custom masks.
+    MaskSelection maskSelection() const;
+    // A family or custom mask checked or unchecked: remembered, and the results on
+    // the charts judged again.
+    void MaskSelectionChangedCallback();
+    void LoadCustomMTIEMaskCallback();
+    void LoadCustomTDEVMaskCallback();
+    void ClearCustomMasksCallback();
+    // After a run: its verdicts and sample rate are kept, and the MTIE and TDEV
+    // charts and the status bar show them.
+    void showRunCompliance(ComplianceReport report, double sampleRateHz);
+    // No results on the charts: no verdicts either.
+    void forgetRunCompliance();
+    // ---- end of Compliance menu ----
+
 private:
     void createActions();
     void connectControls();
+
+    // Compliance menu (PelorinGUI_Compliance.cpp).
+    void createComplianceActions();
+    QAction* addCustomMaskEntry(const QString& path, MaskMetric metric, MaskFamily family, bool checked);
+    void restoreMaskSelection();
+    void rememberMaskSelection() const;
+    void loadCustomMask(MaskMetric metric);
+    void drawCompliance();
+
+    ComplianceReport runCompliance; // verdicts of the run on the charts
+    double runSampleRateHz = 0;     // its sample rate; 0 while no run is on the charts
 };
 
 // The checks' warnings as the window shows them: each in a modal "Warning!" box, in

@@ -2,6 +2,7 @@
 #include "app/PelorinGUI.h"
 
 #include "app/ChartEnvelope.h"
+#include "app/ComplianceOverlays.h"
 #include "plot/AxisRanges.h"
 #include "plot/PlotFacility.h"
 
@@ -139,6 +140,19 @@ void PelorinGUI::loglogPlotDataOnGUI(QChart* chart, const std::vector<double>& x
     attachAxes(chart, series,
                makeAxis<QLogValueAxis>(xLabel, xLabelFormat, logDataAxisRange(points.x)),
                makeAxis<QLogValueAxis>(yLabel, yLabelFormat, logDecadeAxisRange(points.y)));
+}
+
+// The legend is shown only while masks are drawn over the statistic.
+void PelorinGUI::drawMTIEChart(const std::vector<double>& tauS, const std::vector<double>& mtieNs)
+{
+    loglogPlotDataOnGUI(chartMTIE, tauS, mtieNs, "MTIE", "Time (s)", "%g", "MTIE (ns)", "%g");
+    hideComplianceLegend(chartMTIE);
+}
+
+void PelorinGUI::drawTDEVChart(const std::vector<double>& tauS, const std::vector<double>& tdevNs)
+{
+    loglogPlotDataOnGUI(chartTDEV, tauS, tdevNs, "TDEV", "Time (s)", "%g", "TDEV (ns)", "%g");
+    hideComplianceLegend(chartTDEV);
 }
 
 double PelorinGUI::roundDownToDecade(double x) { return pelorin::roundDownToDecade(x); }

@@ -5,6 +5,7 @@
 // handlers here only choose the file and draw what was stored.
 #include "app/PelorinGUI.h"
 
+#include "app/GuardedLoad.h"
 #include "app/TProfileDefinitionWindow.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
@@ -29,26 +30,6 @@ namespace {
 
 const char* const kNoFileSelected = "No file selected!";
 const char* const kCsvFilter = "*.csv";
-
-// Runs a loader and reports its failures. Running out of memory ends the program;
-// a cell that is not a number, and any other failure, leave the program running
-// with the record as the loader found it.
-template <typename Load>
-void guardLoad(PelorinGUI& window, const LoadErrorTitles& titles, Load load)
-{
-    try {
-        load();
-    } catch (...) {
-        const LoadFailureReport report = describeLoadFailure(std::current_exception(), titles);
-        if (!report.memoryExhausted) {
-            window.prompts.warning(QString::fromStdString(report.title), QString::fromStdString(report.text));
-            return;
-        }
-        window.prompts.warning(QString::fromStdString(report.title),
-                               QString::fromStdString(closingFailureText(std::current_exception())));
-        window.prompts.exitApplication(1);
-    }
-}
 
 // The chosen file, or an empty text after "No file selected!" when the dialog was cancelled.
 std::string chooseFile(PelorinGUI& window, const char* caption)

@@ -21,6 +21,7 @@
 
 #include <initializer_list>
 #include <new>
+#include <utility>
 
 using namespace QtCharts;
 
@@ -98,12 +99,8 @@ PipelineHooks windowHooks(PelorinGUI& w, QProgressDialog& progress)
         w.plotDataOnGUI(w.chartFreqError, x, y, "Frequency Error", "Time (s)", "%.2g",
                         "Frequency Error (ppb)", "%.2g");
     };
-    hooks.drawMTIE = [&w](const std::vector<double>& x, const std::vector<double>& y) {
-        w.loglogPlotDataOnGUI(w.chartMTIE, x, y, "MTIE", "Time (s)", "%g", "MTIE (ns)", "%g");
-    };
-    hooks.drawTDEV = [&w](const std::vector<double>& x, const std::vector<double>& y) {
-        w.loglogPlotDataOnGUI(w.chartTDEV, x, y, "TDEV", "Time (s)", "%g", "TDEV (ns)", "%g");
-    };
+    hooks.drawMTIE = [&w](const std::vector<double>& x, const std::vector<double>& y) { w.drawMTIEChart(x, y); };
+    hooks.drawTDEV = [&w](const std::vector<double>& x, const std::vector<double>& y) { w.drawTDEVChart(x, y); };
     return hooks;
 }
 
@@ -124,14 +121,17 @@ void runFromWindow(PelorinGUI& w, std::unique_ptr<QProgressDialog>& progress)
     w.guiData.simulationParamsDoSimulateSeparateComponents = w.checkBoxDoSimulateComponents->isChecked() ? 1 : 0;
     w.ClearPreviosSimulationData();
     progress = w.StartProgressBar();
+    ComplianceReport compliance;
     try {
-        runResultsPipeline(w.guiData, checks.dataSampleRateHz, windowHooks(w, *progress));
+        compliance = runResultsPipeline(w.guiData, checks.dataSampleRateHz, windowHooks(w, *progress),
+                                        w.maskSelection());
     } catch (...) {
         // The files are written beside the charts: a run that fails leaves neither
         // half of its results on the charts nor in the component views.
         w.ClearPreviosSimulationData();
         throw;
     }
+    w.showRunCompliance(std::move(compliance), checks.dataSampleRateHz);
     setComponentButtonsEnabled(w, w.guiData.simulationParamsDoSimulateSeparateComponents == 1);
     progress->setValue(100);
     progress.reset();
@@ -144,6 +144,7 @@ void PelorinGUI::ClearPreviosSimulationData()
     for (QChart* chart : {chartTimeErrVsTimeTotal, chartFreqError, chartMTIE, chartTDEV})
         clearChart(chart);
     clearResults(guiData);
+    forgetRunCompliance();
 }
 
 std::vector<double> PelorinGUI::GenerateTauArrayForMTIETDEV(double sampleInterval, double tauMax)
