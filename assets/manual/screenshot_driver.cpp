@@ -8,6 +8,7 @@
 // a native dialog cannot be driven from here. Run it in a work folder that holds
 // the companion files, on a virtual display (scripts/screenshots does both).
 
+#include "app/ComplianceSettings.h"
 #include "app/PelorinGUI.h"
 #include "core/PelorinGUIData.h"
 #include "support/RecordingPrompts.h"
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -57,6 +59,9 @@ bool reportWarnings(const RecordingPrompts& prompts)
 
 int takeScreenshots(const QDir& examples, const QDir& outDir)
 {
+    // A settings file of its own: the pictures show no mask a user happens to have ticked.
+    QTemporaryDir settingsFolder;
+    usePelorinSettingsFile(settingsFolder.filePath("Pelorin.ini"));
     RecordingPrompts prompts;
     pelorinGUIData guiData;
     PelorinGUI window(guiData, prompts);

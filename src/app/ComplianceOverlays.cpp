@@ -1,5 +1,7 @@
 #include "app/ComplianceOverlays.h"
 
+#include "plot/PlotFacility.h"
+
 #include "plot/AxisRanges.h"
 
 #include <algorithm>
@@ -22,11 +24,6 @@ namespace pelorin {
 
 namespace {
 
-// The saved figures' colours, so a limit looks the same on screen and on paper: apart
-// from the data's blue and from each other on white.
-const QColor kOverlayColours[] = {QColor(200, 30, 30), QColor(0, 140, 60), QColor(230, 120, 0),
-                                  QColor(130, 50, 170), QColor(0, 150, 160), QColor(150, 90, 40),
-                                  QColor(210, 60, 150), QColor(90, 90, 90)};
 constexpr int kOverlayLineWidth = 2;
 
 struct Overlay {
@@ -164,7 +161,7 @@ void addComplianceOverlays(QChart* chart, MaskMetric metric, const std::vector<d
         allValuesNs.push_back(p.y());
     std::size_t colour = 0;
     for (const Overlay& overlay : overlays) {
-        QLineSeries* series = overlaySeries(overlay, kOverlayColours[colour++ % std::size(kOverlayColours)]);
+        QLineSeries* series = overlaySeries(overlay, overlayColour(colour++));
         chart->addSeries(series);
         series->attachAxis(xAxis);
         series->attachAxis(yAxis);

@@ -217,11 +217,6 @@ QImage renderedImage(QCustomPlot& plot)
     return image;
 }
 
-// Colours that stay apart from the data's blue and from each other on white.
-const QColor kOverlayColours[] = {QColor(200, 30, 30), QColor(0, 140, 60), QColor(230, 120, 0),
-                                  QColor(130, 50, 170), QColor(0, 150, 160), QColor(150, 90, 40),
-                                  QColor(210, 60, 150), QColor(90, 90, 90)};
-
 void addOverlays(QCustomPlot& plot, const std::vector<FigureOverlay>& overlays, const std::string& dataLegend,
                  bool xLog, bool yLog)
 {
@@ -231,7 +226,7 @@ void addOverlays(QCustomPlot& plot, const std::vector<FigureOverlay>& overlays, 
     for (const FigureOverlay& overlay : overlays) {
         const PointArrays points = drawablePoints(overlay.x, overlay.y, xLog, yLog);
         QCPGraph* graph = plot.addGraph();
-        QPen pen(kOverlayColours[colour++ % (sizeof kOverlayColours / sizeof kOverlayColours[0])], 1.6);
+        QPen pen(overlayColour(colour++), 1.6);
         pen.setStyle(overlay.dashed ? Qt::DashLine : Qt::SolidLine);
         graph->setPen(pen);
         graph->setName(QString::fromStdString(overlay.legend));
@@ -281,6 +276,14 @@ QImage renderFigure(const std::vector<double>& xAray, const std::vector<double>&
     SavedFigure plot;
     drawSavedFigure(plot, xAray, yArray, xLogScale, yLogScale, xLabel, yLabel, titleText);
     return renderedImage(plot);
+}
+
+QColor overlayColour(std::size_t k)
+{
+    static const QColor colours[] = {QColor(200, 30, 30), QColor(0, 140, 60),   QColor(230, 120, 0),
+                                     QColor(130, 50, 170), QColor(0, 150, 160),  QColor(150, 90, 40),
+                                     QColor(210, 60, 150), QColor(90, 90, 90)};
+    return colours[k % (sizeof colours / sizeof colours[0])];
 }
 
 QImage renderFigureWithOverlays(const std::vector<double>& xAray, const std::vector<double>& yArray, int xLogScale,

@@ -8,7 +8,10 @@
 // are not finite) are left out of the drawn line; the axis ranges follow AxisRanges.h.
 #include "plot/AxisRanges.h"
 
+#include <QColor>
 #include <QImage>
+
+#include <cstddef>
 
 #include <string>
 #include <vector>
@@ -42,6 +45,10 @@ struct FigureOverlay {
     std::string legend;
     bool dashed = true;
 };
+
+// The colour of the k-th line over a figure's data, the same on the window's charts
+// and in the saved figures: apart from the data's blue and from each other on white.
+QColor overlayColour(std::size_t k);
 
 // renderFigure with lines over the data: the value axis covers the data and the
 // overlays, and a legend names the data line (dataLegend) and each overlay. With no
