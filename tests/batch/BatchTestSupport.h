@@ -122,4 +122,27 @@ inline QString trendText(int count)
     return text;
 }
 
+// A scratch folder with a "results" folder in it, where a test writes its case file
+// and runs pelorin-batch as a user would.
+class ScratchFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        QDir(dir_.path()).mkpath("results");
+    }
+
+    QString path(const QString& relative) const { return dir_.filePath(relative); }
+    QString resultsFolder() const { return path("results"); }
+
+    // Writes the case as "case.json" and runs it with the extra arguments.
+    BatchRun runCaseText(const QString& json, const QStringList& extra = {})
+    {
+        writeText(path("case.json"), json);
+        return runBatch(dir_.path(), QStringList{"case.json"} + extra);
+    }
+
+    QTemporaryDir dir_;
+};
+
 } // namespace pelorin::batchtest

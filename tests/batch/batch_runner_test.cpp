@@ -19,23 +19,11 @@ const char* const kDriftOnly = R"({
   "saveBase": "results/run1"
 })";
 
-class BatchRunnerTest : public ::testing::Test {
+class BatchRunnerTest : public ScratchFolderTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir_.isValid());
-        QDir(dir_.path()).mkpath("results");
-    }
-
-    QString path(const QString& relative) const { return dir_.filePath(relative); }
-    QString resultsFolder() const { return path("results"); }
     QStringList results(const QString& suffix) const { return filesEndingWith(resultsFolder(), suffix); }
 
-    BatchRun runCase(const QString& json, const QStringList& extra = {})
-    {
-        writeText(path("case.json"), json);
-        return runBatch(dir_.path(), QStringList{"case.json"} + extra);
-    }
+    BatchRun runCase(const QString& json, const QStringList& extra = {}) { return runCaseText(json, extra); }
 
     // Temperature from a profile defined at 0.1 s for 300 s, and clock wander at a 1 s
     // gate time, so the run makes the profile again at 1 s; results in "results/tw".
@@ -54,7 +42,6 @@ protected:
         })").arg(simulateComponents));
     }
 
-    QTemporaryDir dir_;
 };
 
 TEST_F(BatchRunnerTest, DailyDriftOnlyWritesTheSummaryFiles)

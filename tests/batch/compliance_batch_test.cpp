@@ -17,23 +17,12 @@ const char* const kDriftCase = R"({
   "saveBase": "results/run"
 })";
 
-class ComplianceBatchTest : public ::testing::Test {
+class ComplianceBatchTest : public ScratchFolderTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir_.isValid());
-        QDir(dir_.path()).mkpath("results");
-    }
-
-    QString path(const QString& relative) const { return dir_.filePath(relative); }
-
     BatchRun runCase(const QString& masks, const QStringList& extra = {})
     {
-        writeText(path("case.json"), QString(kDriftCase).arg(masks));
-        return runBatch(dir_.path(), QStringList{"case.json"} + extra);
+        return runCaseText(QString(kDriftCase).arg(masks), extra);
     }
-
-    QTemporaryDir dir_;
 };
 
 TEST_F(ComplianceBatchTest, MasksGiveTheComplianceFileAndTheVerdictTable)
