@@ -4,40 +4,39 @@
 #include "core/NumberText.h"
 #include "core/PelorinGUIData.h"
 #include "core/Stability.h"
+#include "run/ResultSeries.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace pelorin {
 
 namespace {
 
-constexpr double kNsPerS = 1e9;
 constexpr int kMaskLinePoints = 200;
 
-bool needs(const std::vector<MaskFamily>& families, MaskMetric metric)
+// Whether a limit of the families is measured through the 0.1 Hz low-pass, on the
+// given statistic or (without one) on any.
+bool needsLowPass(const std::vector<MaskFamily>& families, std::optional<MaskMetric> metric = std::nullopt)
 {
     for (const MaskFamily& family : families)
         for (const MaskLimit& limit : family.limits)
-            if (limit.filter == MeasurementFilter::LowPass0p1Hz && limit.metric == metric)
+            if (limit.filter == MeasurementFilter::LowPass0p1Hz && (!metric || limit.metric == *metric))
                 return true;
     return false;
 }
 
-// A statistic of the low-passed series at the intervals the run's own one used.
-std::vector<double> statisticAtTheRunsIntervals(const std::vector<double>& timeErrorNs, double sampleRateHz,
+// A statistic of the low-passed phase at the intervals the run's own one used.
+std::vector<double> statisticAtTheRunsIntervals(const std::vector<double>& phaseS, double sampleRateHz,
                                                 const std::vector<double>& tauS, MaskMetric metric)
 {
     std::vector<std::size_t> counts(tauS.size());
     for (std::size_t i = 0; i < tauS.size(); ++i)
         counts[i] = static_cast<std::size_t>(std::llround(tauS[i] * sampleRateHz));
-    std::vector<double> phaseS(timeErrorNs.size());
-    std::transform(timeErrorNs.begin(), timeErrorNs.end(), phaseS.begin(), [](double ns) { return ns / kNsPerS; });
     StabilityResult r = metric == MaskMetric::MTIE ? computeMTIEAtCounts(phaseS, sampleRateHz, counts)
                                                     : computeTDEVAtCounts(phaseS, sampleRateHz, counts);
-    for (double& v : r.values)
-        v *= kNsPerS;
-    return std::move(r.values);
+    return inNanoseconds(std::move(r.values));
 }
 
 LimitVerdict judgeLimit(const MaskLimit& limit, const JudgedSeries& run, const ComplianceReport& report,
@@ -58,15 +57,6 @@ LimitVerdict judgeLimit(const MaskLimit& limit, const JudgedSeries& run, const C
     }
     v.unfiltered = filtered && report.unfiltered;
     return v;
-}
-
-bool anyFiltered(const std::vector<MaskFamily>& families)
-{
-    for (const MaskFamily& family : families)
-        for (const MaskLimit& limit : family.limits)
-            if (limit.filter == MeasurementFilter::LowPass0p1Hz)
-                return true;
-    return false;
 }
 
 const LimitVerdict* verdictOf(const ComplianceReport& report, const std::string& family, const std::string& limit)
@@ -141,14 +131,15 @@ ComplianceReport judgeRun(const JudgedSeries& run, const MaskSelection& selectio
     ComplianceReport report;
     const std::vector<MaskFamily> families = selection.families();
     std::vector<double> lowPassedNs;
-    if (anyFiltered(families)) {
+    if (needsLowPass(families)) {
         bool filtered = false;
         lowPassedNs = lowFrequencyTimeError(run.timeErrorNs, run.sampleRateHz, filtered);
         report.unfiltered = !filtered;
-        if (needs(families, MaskMetric::MTIE))
-            report.dteMtieNs = statisticAtTheRunsIntervals(lowPassedNs, run.sampleRateHz, run.mtieTauS, MaskMetric::MTIE);
-        if (needs(families, MaskMetric::TDEV))
-            report.dteTdevNs = statisticAtTheRunsIntervals(lowPassedNs, run.sampleRateHz, run.tdevTauS, MaskMetric::TDEV);
+        const std::vector<double> lowPassedS = phaseInSeconds(lowPassedNs);
+        if (needsLowPass(families, MaskMetric::MTIE))
+            report.dteMtieNs = statisticAtTheRunsIntervals(lowPassedS, run.sampleRateHz, run.mtieTauS, MaskMetric::MTIE);
+        if (needsLowPass(families, MaskMetric::TDEV))
+            report.dteTdevNs = statisticAtTheRunsIntervals(lowPassedS, run.sampleRateHz, run.tdevTauS, MaskMetric::TDEV);
     }
     for (const MaskFamily& family : families) {
         FamilyVerdict judged{family.name, Verdict::Pass, {}};

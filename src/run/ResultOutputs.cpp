@@ -13,35 +13,22 @@ namespace pelorin {
 
 namespace {
 
-constexpr double kNsPerS = 1e9;
 const char* const kTimeHeader = "Time (s)";
 
-std::vector<double> inSeconds(const std::vector<double>& valuesNs)
-{
-    std::vector<double> seconds(valuesNs.size());
-    std::transform(valuesNs.begin(), valuesNs.end(), seconds.begin(), [](double ns) { return ns / kNsPerS; });
-    return seconds;
-}
-
-std::vector<double> inNanoseconds(std::vector<double> valuesS)
-{
-    for (double& v : valuesS)
-        v *= kNsPerS;
-    return valuesS;
-}
-
-// Two tasks per series, MTIE and TDEV, each on its own copy of the phase in seconds.
+// Two tasks per series, MTIE and TDEV, each converting the series to seconds itself:
+// converting every series once up front would keep them all in memory together
+// (20 MB more for a day) and gains no time on two cores.
 void addStatisticsTasks(std::vector<std::function<void()>>& tasks, const SimulatedRun& run,
                         const std::vector<double>& timeErrorNs, SeriesStatistics& out, RunStatistics* intervals)
 {
     tasks.push_back([&run, &timeErrorNs, &out, intervals] {
-        StabilityResult r = computeMTIEAtCounts(inSeconds(timeErrorNs), run.sampleRateHz, run.mtieCounts);
+        StabilityResult r = computeMTIEAtCounts(phaseInSeconds(timeErrorNs), run.sampleRateHz, run.mtieCounts);
         out.mtieNs = inNanoseconds(std::move(r.values));
         if (intervals)
             intervals->mtieTauS = std::move(r.tauS);
     });
     tasks.push_back([&run, &timeErrorNs, &out, intervals] {
-        StabilityResult r = computeTDEVAtCounts(inSeconds(timeErrorNs), run.sampleRateHz, run.tdevCounts);
+        StabilityResult r = computeTDEVAtCounts(phaseInSeconds(timeErrorNs), run.sampleRateHz, run.tdevCounts);
         out.tdevNs = inNanoseconds(std::move(r.values));
         if (intervals)
             intervals->tdevTauS = std::move(r.tauS);

@@ -1,5 +1,7 @@
 #include "run/ResultSeries.h"
 
+#include <algorithm>
+
 namespace pelorin {
 
 namespace {
@@ -26,7 +28,23 @@ const Component kComponents[] = {
      "Frequency Error due to Drift (ppb)", "MTIE due to Drift (ns)", "TDEV due to Drift (ns)"},
 };
 
+constexpr double kNsPerS = 1e9;
+
 } // namespace
+
+std::vector<double> phaseInSeconds(const std::vector<double>& timeErrorNs)
+{
+    std::vector<double> seconds(timeErrorNs.size());
+    std::transform(timeErrorNs.begin(), timeErrorNs.end(), seconds.begin(), [](double ns) { return ns / kNsPerS; });
+    return seconds;
+}
+
+std::vector<double> inNanoseconds(std::vector<double> valuesS)
+{
+    for (double& v : valuesS)
+        v *= kNsPerS;
+    return valuesS;
+}
 
 std::vector<const Component*> componentBlocks(const pelorinGUIData& data)
 {

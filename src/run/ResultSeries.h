@@ -49,6 +49,11 @@ struct RunStatistics {
     std::vector<SeriesStatistics> components;
 };
 
+// The statistics work on phase in seconds; the record, the files and the charts hold
+// nanoseconds.
+std::vector<double> phaseInSeconds(const std::vector<double>& timeErrorNs);
+std::vector<double> inNanoseconds(std::vector<double> valuesS);
+
 // A simulated run as the figures, statistics and files read it. Nothing in it
 // changes while they are made, so they can be made side by side.
 struct SimulatedRun {

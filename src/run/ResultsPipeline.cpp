@@ -148,15 +148,12 @@ void saveSummaryStatisticFigure(const Run& run, BackgroundOutputs& outputs, cons
                                 const std::vector<double>& valuesNs, MaskMetric metric, const MaskSelection& masks)
 {
     const bool mtie = metric == MaskMetric::MTIE;
-    const std::vector<FigureOverlay> overlays = complianceOverlays(masks, outputs.compliance(), metric, tauS);
-    if (overlays.empty()) {
-        saveFigure(run, outputs, tauS, valuesNs, mtie ? "SummaryMTIE.png" : "SummaryTDEV.png", kLog,
-                   mtie ? "MTIE (ns)" : "TDEV (ns)");
-        return;
-    }
+    const char* yLabel = mtie ? "MTIE (ns)" : "TDEV (ns)";
+    // Without overlays this is the plain figure, without a legend.
     outputs.throwIfFailed();
-    outputs.saveFigure(renderFigureWithOverlays(tauS, valuesNs, kLog, kLog, kTimeHeader, mtie ? "MTIE (ns)" : "TDEV (ns)",
-                                                mtie ? "Summary MTIE" : "Summary TDEV", overlays),
+    outputs.saveFigure(renderFigureWithOverlays(tauS, valuesNs, kLog, kLog, kTimeHeader, yLabel,
+                                                mtie ? "Summary MTIE" : "Summary TDEV",
+                                                complianceOverlays(masks, outputs.compliance(), metric, tauS)),
                        run.path(mtie ? "SummaryMTIE.png" : "SummaryTDEV.png"));
 }
 
