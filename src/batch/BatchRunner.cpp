@@ -106,15 +106,19 @@ BatchStatus pressRun(pelorinGUIData& data, const BatchCase& c, const BatchOption
     if (!checks.proceed)
         return kBatchRefused;
 
-    data.simulationParamsDoSimulateSeparateComponents = c.simulateComponents ? 1 : 0;
+    data.simulationParamsDoSimulateSeparateComponents = c.simulateComponents && options.writeFiles ? 1 : 0;
     clearResults(data);
     PipelineHooks pipelineHooks;
     pipelineHooks.progress = options.progress;
     if (options.progress)
         options.progress(1);
-    const ComplianceReport report = runResultsPipeline(data, checks.dataSampleRateHz, pipelineHooks, options.masks);
+    const ComplianceReport report =
+        options.writeFiles ? runResultsPipeline(data, checks.dataSampleRateHz, pipelineHooks, options.masks)
+                           : runResultsWithoutFiles(data, checks.dataSampleRateHz, pipelineHooks, options.masks);
     if (!report.empty() && options.judged)
         options.judged(report);
+    if (options.finished)
+        options.finished(data, report);
     return kBatchDone;
 }
 

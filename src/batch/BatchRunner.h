@@ -24,6 +24,11 @@ struct BatchOptions {
     // receives the verdicts of a finished run when there are any.
     MaskSelection masks;
     std::function<void(const ComplianceReport&)> judged;
+    // False: the run writes no file and no figure, and its components are not
+    // simulated (a sweep that only wants the summary figures).
+    bool writeFiles = true;
+    // Called with the finished record and its verdicts when the run is done.
+    std::function<void(const pelorinGUIData&, const ComplianceReport&)> finished;
 };
 
 // Plays the case, printing every message with printBoxMessage on `out`, and returns

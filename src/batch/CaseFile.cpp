@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -82,6 +83,36 @@ CaseLoop readLoop(const std::optional<CaseFields>& fields)
     return loop;
 }
 
+std::vector<std::string> textList(const CaseFields& fields, const char* key)
+{
+    const QJsonValue value = fields.raw().value(key);
+    std::vector<std::string> texts;
+    const auto refuse = [&] { return CaseError(fields.keyPath(key) + " must be a list of texts"); };
+    if (!value.isArray())
+        throw refuse();
+    for (const QJsonValue& item : value.toArray()) {
+        if (!item.isString())
+            throw refuse();
+        texts.push_back(item.toString().toStdString());
+    }
+    return texts;
+}
+
+// The point's place in the sweep it came from: its label and its parameter values.
+void readSweepPoint(const CaseFields& top, BatchCase& c)
+{
+    const std::optional<CaseFields> point = top.object("sweepPoint");
+    if (!point)
+        return;
+    point->allowOnly({"number", "label", "columns", "values"});
+    point->wholeNumberFromOne("number");
+    point->text("label");
+    c.sweepColumns = textList(*point, "columns");
+    c.sweepValues = textList(*point, "values");
+    if (c.sweepColumns.size() != c.sweepValues.size())
+        throw CaseError("sweepPoint.columns and sweepPoint.values must be lists of the same length");
+}
+
 QJsonObject topLevelObject(const QByteArray& json)
 {
     QJsonParseError error{};
@@ -103,7 +134,7 @@ BatchCase parseCase(const QByteArray& json, const QString& caseFolder)
 {
     const CaseFields top(topLevelObject(json), "");
     top.allowOnly({"mode", "chainLength", "ptp", "synce", "carrierFrequencyMHz", "temperature", "clockWander",
-                   "dailyDrift", "duration", "simulateComponents", "saveBase", "masks", "customMasks"});
+                   "dailyDrift", "duration", "simulateComponents", "saveBase", "masks", "customMasks", "sweepPoint"});
     BatchCase c;
     c.hybrid = top.word("mode", {"ptp", "hybrid"}).value_or("ptp") == "hybrid";
     c.ptp = readLoop(top.object("ptp"));
@@ -126,10 +157,11 @@ BatchCase parseCase(const QByteArray& json, const QString& caseFolder)
     c.simulateComponents = top.flag("simulateComponents").value_or(false);
     c.saveBase = top.text("saveBase");
     c.masks = readCaseMasks(top, caseFolder);
+    readSweepPoint(top, c);
     return c;
 }
 
-BatchCase readCaseFile(const QString& path)
+QByteArray readCaseText(const QString& path)
 {
     QFile file(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
@@ -140,7 +172,14 @@ BatchCase readCaseFile(const QString& path)
     if (json.size() > kLargestCaseFileBytes)
         throw CaseError("the case file " + quotedForMessage(path.toStdString()) + " is larger than "
                         + std::to_string(kLargestCaseFileBytes) + " bytes");
-    return parseCase(json, QFileInfo(path).absolutePath());
+    return json;
+}
+
+QString caseFolderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
+
+BatchCase readCaseFile(const QString& path)
+{
+    return parseCase(readCaseText(path), caseFolderOf(path));
 }
 
 } // namespace pelorin

@@ -15,6 +15,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace pelorin {
 
@@ -66,12 +67,21 @@ struct BatchCase {
     bool simulateComponents = false;
     std::optional<std::string> saveBase;        // as written: relative to the current folder
     CaseMasks masks;                            // judged after the run; none: no compliance file
+    // "sweepPoint": written into the cases a sweep emits, so that a point run anywhere
+    // writes its summary row with the sweep's parameter columns and its own values.
+    std::vector<std::string> sweepColumns;
+    std::vector<std::string> sweepValues;
 };
 
 // Parses and checks a case. Relative input file names are resolved against
 // caseFolder (text only; nothing is opened). Throws CaseError, also for a key that
 // one object names twice.
 BatchCase parseCase(const QByteArray& json, const QString& caseFolder);
+
+// The bytes of a case file, refused when unreadable or far larger than a case.
+QByteArray readCaseText(const QString& path);
+// The folder that relative names in the case file are resolved against.
+QString caseFolderOf(const QString& path);
 
 // Reads the file and parses it with its own folder as the base of relative names.
 BatchCase readCaseFile(const QString& path);

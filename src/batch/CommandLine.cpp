@@ -2,12 +2,47 @@
 
 #include "core/NumberText.h"
 
+#include <climits>
+
 namespace pelorin {
+
+namespace {
+
+// The value after an option; an option given twice is refused.
+void takeValue(const std::vector<std::string>& arguments, std::size_t& i, std::optional<std::string>& into,
+               const std::string& what)
+{
+    const std::string& option = arguments[i];
+    if (i + 1 == arguments.size())
+        throw UsageError(option + " needs " + what);
+    if (into)
+        throw UsageError(option + " is given twice");
+    into = arguments[++i];
+}
+
+unsigned jobCount(const std::string& text)
+{
+    double value = 0;
+    if (!tryTextToNumber(text, value) || value < 1 || value > INT_MAX || value != static_cast<int>(value))
+        throw UsageError("-j needs a whole number of points to run at once, from 1; not "
+                         + quotedForMessage(text));
+    return static_cast<unsigned>(value);
+}
+
+void checkCombinations(const BatchArguments& parsed)
+{
+    const int modes = (parsed.summaryRow ? 1 : 0) + (parsed.emitPoints ? 1 : 0) + (parsed.collectFolder ? 1 : 0);
+    if (modes > 1)
+        throw UsageError("--summary-row, --emit-points and --collect exclude each other");
+}
+
+} // namespace
 
 BatchArguments parseBatchArguments(const std::vector<std::string>& arguments)
 {
     BatchArguments parsed;
     bool haveCase = false;
+    std::optional<std::string> jobs;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "-h" || argument == "--help") {
@@ -18,12 +53,22 @@ BatchArguments parseBatchArguments(const std::vector<std::string>& arguments)
             parsed.listMasks = true;
         } else if (argument == "--require-pass") {
             parsed.requirePass = true;
+        } else if (argument == "--summary-only") {
+            parsed.summaryOnly = true;
         } else if (argument == "--out") {
-            if (i + 1 == arguments.size())
-                throw UsageError("--out needs a save path and file-name base");
-            if (parsed.saveBase)
-                throw UsageError("--out is given twice");
-            parsed.saveBase = arguments[++i];
+            takeValue(arguments, i, parsed.saveBase, "a save path and file-name base");
+        } else if (argument == "-j" || argument == "--jobs") {
+            takeValue(arguments, i, jobs, "the number of points to run at once");
+        } else if (argument.rfind("-j", 0) == 0 && argument.size() > 2) {
+            std::vector<std::string> split = {"-j", argument.substr(2)};
+            std::size_t k = 0;
+            takeValue(split, k, jobs, "the number of points to run at once");
+        } else if (argument == "--summary-row") {
+            takeValue(arguments, i, parsed.summaryRow, "the file for the point's summary row");
+        } else if (argument == "--emit-points") {
+            takeValue(arguments, i, parsed.emitPoints, "the folder for the points' case files");
+        } else if (argument == "--collect") {
+            takeValue(arguments, i, parsed.collectFolder, "the folder of the points' summary rows");
         } else if (argument.size() > 1 && argument[0] == '-') {
             throw UsageError("unknown option " + quotedForMessage(argument));
         } else if (haveCase) {
@@ -33,6 +78,9 @@ BatchArguments parseBatchArguments(const std::vector<std::string>& arguments)
             haveCase = true;
         }
     }
+    if (jobs)
+        parsed.jobs = jobCount(*jobs);
+    checkCombinations(parsed);
     if (!haveCase && !parsed.help && !parsed.version && !parsed.listMasks)
         throw UsageError("no case file given");
     return parsed;

@@ -26,14 +26,41 @@ inline const char* const kBatchHelp =
     "<base>Compliance.csv, draws the masks on the summary MTIE and TDEV figures and prints\n"
     "the verdict table (PASS, INCOMPLETE, FAIL per limit) on standard output.\n"
     "\n"
+    "Sweeps: \"sweep\": {\"chainLength\": [1, 2, 5], \"temperature.fvsTFile\": [\"tcxo.csv\", \"ocxo.csv\"]}\n"
+    "runs the case once per point of the product of the value lists (the last key changing\n"
+    "fastest). A list may be a range: {\"from\": 0.01, \"to\": 1, \"count\": 5, \"scale\": \"log\"}.\n"
+    "These can be swept: mode, chainLength, ptp.bandwidthHz, ptp.filterOrder, synce.bandwidthHz,\n"
+    "synce.filterOrder, carrierFrequencyMHz, dailyDrift.ppbPerDay, temperature.fvsTFile,\n"
+    "temperature.profile.<field>, clockWander.trendFile, clockWander.gateTime, duration.\n"
+    "Each point runs as a process of its own, -j at a time, and writes its files under\n"
+    "<base>_<point>, e.g. <base>_chainLength=5; then <base>SweepSummary.csv (one row per point:\n"
+    "its values, Status done/refused/failed, Message, max |TE|, MTIE and TDEV at 1, 10, 100,\n"
+    "1000 s, each mask family's verdict and worst margin), <base>SweepMTIE.png,\n"
+    "<base>SweepTDEV.png and, with one numeric parameter, <base>SweepMaxTE.png are written.\n"
+    "A point's messages are printed after its label, e.g. \"[chainLength=5] Warning!: ...\".\n"
+    "To run the points elsewhere (GNU parallel, a Slurm array):\n"
+    "  pelorin-batch SWEEP.json --emit-points DIR\n"
+    "  parallel pelorin-batch {} --summary-only --summary-row {.}Row.csv :::: DIR/points.txt\n"
+    "  pelorin-batch --collect DIR SWEEP.json\n"
+    "\n"
     "Exit status: 0 done; 1 a failure during the run; 2 unusable arguments or case file;\n"
     "3 the run was refused by a check (its warnings printed); 4 done, but with --require-pass\n"
     "a mask's verdict is FAIL or INCOMPLETE. A case file that gives a key twice in one\n"
-    "object is refused (status 2).\n"
+    "object is refused (status 2). A sweep exits 0 when every point is done, 1 when a point\n"
+    "was refused, failed or (--collect) has no row, 2 for a broken sweep before anything runs,\n"
+    "4 with --require-pass when a done point does not pass every mask.\n"
     "\n"
     "Options: --out SAVE_BASE  replace the case's saveBase\n"
     "         --require-pass   exit with status 4 unless every selected mask passes\n"
     "         --list-masks     print the built-in mask families and their limits, then stop\n"
+    "         -j N             run N points of a sweep at once (default: the number of cores)\n"
+    "         --summary-only   write no per-point result files, only the sweep's summary;\n"
+    "                          on a single case: run without writing any result file\n"
+    "         --summary-row FILE  also write this case's row of its sweep's summary to FILE\n"
+    "                          (its MTIE and TDEV curves go beside it, FILE...Curves.csv)\n"
+    "         --emit-points DIR  write one case file per point of the sweep and DIR/points.txt\n"
+    "                          listing them; run nothing\n"
+    "         --collect DIR    gather the rows in DIR into the sweep's summary and charts\n"
     "         -h, --help       print this text\n"
     "         --version        print the program name and its version, then stop\n";
 
@@ -49,10 +76,17 @@ struct BatchArguments {
     bool requirePass = false;           // --require-pass: exit 4 unless every mask passes
     std::string casePath;
     std::optional<std::string> saveBase; // --out, replacing the case's saveBase
+    // Sweeps
+    std::optional<unsigned> jobs;             // -j N: points run at once
+    bool summaryOnly = false;                 // --summary-only: no per-point result files
+    std::optional<std::string> summaryRow;    // --summary-row FILE: a point's row of a sweep summary
+    std::optional<std::string> emitPoints;    // --emit-points DIR: write the points' cases, run nothing
+    std::optional<std::string> collectFolder; // --collect DIR: gather the rows found in DIR
 };
 
 // The arguments after the program name, in any order. Throws UsageError for a missing
-// or second case file, an unknown option or --out without its value.
+// or second case file, an unknown option, an option without its value or given twice,
+// a -j that is not a whole number from 1, and options that exclude each other.
 BatchArguments parseBatchArguments(const std::vector<std::string>& arguments);
 
 } // namespace pelorin

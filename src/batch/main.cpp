@@ -1,11 +1,14 @@
-// pelorin-batch CASE.json [--out SAVE_BASE]: runs one case without a window
-// (--help, --version: print and stop).
+// pelorin-batch CASE.json [--out SAVE_BASE]: runs one case, or the points of a sweep,
+// without a window (--help, --version, --list-masks: print and stop).
 // Messages go to standard error as "<box title>: <text>" (see BatchMessages.h); the
 // exit status says how the case ended (BatchStatus).
 #include "batch/BatchRunner.h"
 #include "batch/CaseFile.h"
 #include "batch/CommandLine.h"
+#include "batch/PointRun.h"
 #include "batch/ProgressBar.h"
+#include "batch/SweepCommand.h"
+#include "batch/SweepPlan.h"
 
 #include <QApplication>
 #include <QString>
@@ -42,6 +45,50 @@ int usageFailure(const std::string& problem)
     return pelorin::kBatchUnusable;
 }
 
+// Qt sees only the program name: every argument is ours.
+std::unique_ptr<QApplication> startApplication(char* programName)
+{
+    chooseOffscreenWithoutDisplay();
+    static int qtArgc = 1;
+    static char* qtArgv[] = {programName, nullptr};
+    return std::make_unique<QApplication>(qtArgc, qtArgv);
+}
+
+int runSingleCase(const pelorin::BatchArguments& arguments, const QByteArray& caseText, const QString& caseFolder,
+                  char* programName)
+{
+    using namespace pelorin;
+    BatchCase batchCase;
+    BatchOptions options;
+    try {
+        batchCase = parseCase(caseText, caseFolder);
+        options.masks = loadMaskSelection(batchCase.masks);
+    } catch (const CaseError& e) {
+        std::cerr << "pelorin-batch: " << e.what() << '\n';
+        return kBatchUnusable;
+    }
+    std::unique_ptr<QApplication> application = startApplication(programName);
+
+    options.saveBase = arguments.saveBase;
+    options.writeFiles = !arguments.summaryOnly;
+    bool compliant = true;
+    options.judged = [&compliant](const ComplianceReport& report) {
+        std::cout << verdictTable(report) << std::flush;
+        compliant = report.overall == Verdict::Pass;
+    };
+    std::unique_ptr<ProgressBar> bar;
+    if (isTerminal(stderr)) {
+        bar = std::make_unique<ProgressBar>(stderr);
+        options.progress = [&bar](int percent) { bar->show(percent); };
+        options.progressStopped = [&bar] { bar->finish(); };
+    }
+    const BatchStatus status = arguments.summaryRow ? runPointCase(batchCase, std::cerr, options, *arguments.summaryRow)
+                                                    : runBatchCase(batchCase, std::cerr, options);
+    if (status == kBatchDone && arguments.requirePass && !compliant)
+        return kBatchNotCompliant;
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -67,36 +114,20 @@ int main(int argc, char** argv)
         return kBatchDone;
     }
 
-    BatchCase batchCase;
-    BatchOptions options;
+    QByteArray caseText;
+    const QString casePath = QString::fromLocal8Bit(arguments.casePath.c_str());
     try {
-        batchCase = readCaseFile(QString::fromLocal8Bit(arguments.casePath.c_str()));
-        options.masks = loadMaskSelection(batchCase.masks);
+        caseText = readCaseText(casePath);
     } catch (const CaseError& e) {
         std::cerr << "pelorin-batch: " << e.what() << '\n';
         return kBatchUnusable;
     }
-
-    chooseOffscreenWithoutDisplay();
-    // Qt sees only the program name: every argument is ours.
-    int qtArgc = 1;
-    char* qtArgv[] = {argv[0], nullptr};
-    QApplication application(qtArgc, qtArgv);
-
-    options.saveBase = arguments.saveBase;
-    bool compliant = true;
-    options.judged = [&compliant](const ComplianceReport& report) {
-        std::cout << verdictTable(report) << std::flush;
-        compliant = report.overall == Verdict::Pass;
-    };
-    std::unique_ptr<ProgressBar> bar;
-    if (isTerminal(stderr)) {
-        bar = std::make_unique<ProgressBar>(stderr);
-        options.progress = [&bar](int percent) { bar->show(percent); };
-        options.progressStopped = [&bar] { bar->finish(); };
+    if (hasSweep(caseText)) {
+        std::unique_ptr<QApplication> application = startApplication(argv[0]);
+        return runSweepCommand(arguments, caseText, caseFolderOf(casePath),
+                               QCoreApplication::applicationFilePath().toStdString());
     }
-    const BatchStatus status = runBatchCase(batchCase, std::cerr, options);
-    if (status == kBatchDone && arguments.requirePass && !compliant)
-        return kBatchNotCompliant;
-    return status;
+    if (const std::string option = sweepOnlyOption(arguments); !option.empty())
+        return usageFailure(option + " needs a case file with a \"sweep\"");
+    return runSingleCase(arguments, caseText, caseFolderOf(casePath), argv[0]);
 }

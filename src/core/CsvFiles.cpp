@@ -500,4 +500,53 @@ void writeCSVTextRows(const std::string& fileName, const std::vector<std::vector
     replaceWithTemporary(temporaryName, fileName);
 }
 
+namespace {
+
+// One cell from `at`, which is left on the comma or line end that follows it.
+std::string readTextCell(std::string_view text, std::size_t& at, const std::string& sourceName)
+{
+    std::string cell;
+    if (at < text.size() && text[at] == '"') {
+        for (++at;; ++at) {
+            if (at == text.size())
+                throw ValueError(sourceName + ": a quoted cell is not closed");
+            if (text[at] != '"')
+                cell += text[at];
+            else if (at + 1 < text.size() && text[at + 1] == '"')
+                cell += text[++at];
+            else {
+                ++at;
+                return cell;
+            }
+        }
+    }
+    while (at < text.size() && text[at] != ',' && text[at] != '\n')
+        cell += text[at++];
+    if (!cell.empty() && cell.back() == '\r')
+        cell.pop_back();
+    return cell;
+}
+
+} // namespace
+
+std::vector<std::vector<std::string>> parseCSVTextRows(std::string_view text, const std::string& sourceName)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::vector<std::string> row;
+        for (;;) {
+            row.push_back(readTextCell(text, at, sourceName));
+            if (at < text.size() && text[at] == '\r')
+                ++at;
+            if (at >= text.size() || text[at] == '\n')
+                break;
+            ++at; // the comma
+        }
+        ++at; // the line end
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 } // namespace pelorin

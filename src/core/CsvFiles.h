@@ -4,6 +4,7 @@
 
 #include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pelorin {
@@ -46,5 +47,10 @@ void writeCSVColumns(const std::string& fileName, const std::vector<CsvColumn>& 
 // or a line break; lines end with LF. Written under a temporary name and renamed, so
 // the file is complete or untouched. FileSystemError when it cannot be written.
 void writeCSVTextRows(const std::string& fileName, const std::vector<std::vector<std::string>>& rows);
+
+// Reads back what writeCSVTextRows writes: rows of text cells, quoted cells with ""
+// for a double quote and line breaks kept. A quote left open is a ValueError naming
+// sourceName.
+std::vector<std::vector<std::string>> parseCSVTextRows(std::string_view text, const std::string& sourceName);
 
 } // namespace pelorin

@@ -167,8 +167,8 @@ void writeComplianceFile(const std::string& fileName, const ComplianceReport& re
     writeCSVTextRows(fileName, complianceRows(report));
 }
 
-std::vector<MaskLine> maskLines(const MaskSelection& selection, const ComplianceReport& report, MaskMetric metric,
-                                double firstTauS, double lastTauS)
+std::vector<MaskLine> maskLimitLines(const MaskSelection& selection, MaskMetric metric, double firstTauS,
+                                     double lastTauS)
 {
     std::vector<MaskLine> lines;
     if (!(firstTauS > 0) || !(lastTauS > firstTauS))
@@ -182,8 +182,9 @@ std::vector<MaskLine> maskLines(const MaskSelection& selection, const Compliance
             if (!(upper > lower))
                 continue;
             MaskLine line;
-            const LimitVerdict* v = verdictOf(report, family.name, limit.name());
-            line.legend = family.name + " " + limit.name() + ": " + (v ? v->summary() : std::string("-"));
+            line.family = family.name;
+            line.limit = limit.name();
+            line.legend = family.name + " " + limit.name();
             for (double tau : tausToDraw(limit, lower, upper))
                 if (const std::optional<double> value = limit.at(tau)) {
                     line.tauS.push_back(tau);
@@ -191,6 +192,17 @@ std::vector<MaskLine> maskLines(const MaskSelection& selection, const Compliance
                 }
             lines.push_back(std::move(line));
         }
+    return lines;
+}
+
+std::vector<MaskLine> maskLines(const MaskSelection& selection, const ComplianceReport& report, MaskMetric metric,
+                                double firstTauS, double lastTauS)
+{
+    std::vector<MaskLine> lines = maskLimitLines(selection, metric, firstTauS, lastTauS);
+    for (MaskLine& line : lines) {
+        const LimitVerdict* v = verdictOf(report, line.family, line.limit);
+        line.legend += ": " + (v ? v->summary() : std::string("-"));
+    }
     return lines;
 }
 

@@ -57,6 +57,8 @@ void writeComplianceFile(const std::string& fileName, const ComplianceReport& re
 
 // One limit drawn over its tau range on an MTIE or TDEV chart.
 struct MaskLine {
+    std::string family;
+    std::string limit;
     std::string legend; // "G.8273.2 Class C dTE_L MTIE: FAIL at 200 s"
     std::vector<double> tauS;
     std::vector<double> limitNs;
@@ -67,6 +69,11 @@ struct MaskLine {
 // log-log chart.
 std::vector<MaskLine> maskLines(const MaskSelection& selection, const ComplianceReport& report, MaskMetric metric,
                                 double firstTauS, double lastTauS);
+
+// The same lines named without verdicts ("G.8273.2 Class C dTE_L MTIE"), for charts
+// that show many runs.
+std::vector<MaskLine> maskLimitLines(const MaskSelection& selection, MaskMetric metric, double firstTauS,
+                                     double lastTauS);
 
 // The dTE_L curve of a statistic, when the report has one: its legend and values.
 std::string dteCurveLegend(MaskMetric metric);

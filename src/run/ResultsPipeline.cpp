@@ -199,4 +199,20 @@ ComplianceReport runResultsPipeline(pelorinGUIData& data, double dataSampleRateH
     return outputs.compliance();
 }
 
+ComplianceReport runResultsWithoutFiles(pelorinGUIData& data, double dataSampleRateHz, const PipelineHooks& hooks,
+                                        const MaskSelection& masks)
+{
+    Run run{SimulatedRun{data, dataSampleRateHz, componentBlocks(data), {}, {}, {}}, data, hooks};
+    simulate(run);
+    const RunStatistics statistics = computeRunStatistics(run.simulated);
+    storeStatistics(data, run.simulated.components, statistics);
+    ComplianceReport report;
+    if (!masks.empty())
+        report = judgeRun({data.outputDataTimeErrorTotalNs, dataSampleRateHz, statistics.mtieTauS,
+                           statistics.summary.mtieNs, statistics.tdevTauS, statistics.summary.tdevNs},
+                          masks);
+    run.setProgress(100);
+    return report;
+}
+
 } // namespace pelorin

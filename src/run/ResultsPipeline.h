@@ -49,4 +49,10 @@ struct PipelineHooks {
 ComplianceReport runResultsPipeline(pelorinGUIData& data, double dataSampleRateHz, const PipelineHooks& hooks = {},
                                     const MaskSelection& masks = {});
 
+// The same run and verdicts with no file and no figure: the results and statistics
+// stay in the record only (a sweep's summary reads them there). Progress goes from 10
+// to 100; the drawing hooks are not called. Failures are thrown as above.
+ComplianceReport runResultsWithoutFiles(pelorinGUIData& data, double dataSampleRateHz,
+                                        const PipelineHooks& hooks = {}, const MaskSelection& masks = {});
+
 } // namespace pelorin

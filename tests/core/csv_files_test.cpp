@@ -413,3 +413,22 @@ TEST_F(CsvFiles, ColumnWriterFailuresLeaveTheFileAsItWasAndNoTemporaryFile)
     EXPECT_EQ(namesInDir(dir_), (std::vector<std::string>{"f.csv", "taken.csv"}));
     EXPECT_TRUE(fs::is_directory(path("taken.csv")));
 }
+
+TEST_F(CsvFiles, TextRowsReadBackAsWritten)
+{
+    const std::vector<std::vector<std::string>> rows = {
+        {"key", "Status", "Message", ""},
+        {"a,b", "say \"hi\"", "two\nlines", ""},
+        {"[chainLength=5, x=y]", "", "Warning!: Not enough input data! | Run Error!: x", "1e-7"},
+        {"lone"},
+    };
+    writeCSVTextRows(path("rows.csv"), rows);
+    std::ifstream in(path("rows.csv"), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(parseCSVTextRows(text, "rows.csv"), rows);
+    // Other writers end lines with CR LF, also after a quoted cell.
+    EXPECT_EQ(parseCSVTextRows("a,\"b\"\r\nc,d\r\n", "x"), (std::vector<std::vector<std::string>>{{"a", "b"}, {"c", "d"}}));
+    EXPECT_TRUE(parseCSVTextRows("", "x").empty());
+    pelorin::testing::expectFailure<ValueError>("x.csv: a quoted cell is not closed",
+                                                [] { parseCSVTextRows("a,\"b\nc", "x.csv"); });
+}

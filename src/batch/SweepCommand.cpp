@@ -1,0 +1,102 @@
+#include "batch/SweepCommand.h"
+
+#include "batch/BatchMessages.h"
+#include "batch/CaseFile.h"
+#include "batch/ProgressBar.h"
+#include "batch/SweepRunner.h"
+#include "core/Errors.h"
+
+#include <QThread>
+
+#include <iostream>
+
+namespace pelorin {
+
+namespace {
+
+int sweepStatus(const SweepCounts& counts, bool requirePass)
+{
+    if (!counts.allDone())
+        return kBatchFailed;
+    return requirePass && !counts.allPass ? kBatchNotCompliant : kBatchDone;
+}
+
+void printCounts(const SweepSetting& sweep, const SweepCounts& counts)
+{
+    std::cout << "Sweep: " << sweep.plan.pointCount() << " points: " << counts.done << " done, " << counts.refused
+              << " refused, " << counts.failed << " failed";
+    if (counts.missing > 0)
+        std::cout << ", " << counts.missing << " missing";
+    std::cout << ". Summary: " << sweep.path("SweepSummary.csv") << '\n';
+}
+
+unsigned defaultJobs() { return static_cast<unsigned>(std::max(1, QThread::idealThreadCount())); }
+
+int emitPoints(const SweepSetting& sweep, const std::string& folder)
+{
+    const std::vector<std::string> files =
+        emitSweepPoints(sweep.caseText, sweep.plan, sweep.caseFolder, sweep.saveBase, folder);
+    std::cout << files.size() << " point case files written; their list: " << folder << "/points.txt\n";
+    return kBatchDone;
+}
+
+int collect(const SweepSetting& sweep, const std::string& folder, bool requirePass)
+{
+    const SweepCounts counts = collectSweep(sweep, folder, std::cerr);
+    printCounts(sweep, counts);
+    return sweepStatus(counts, requirePass);
+}
+
+int runHere(const SweepSetting& sweep, const BatchArguments& arguments, const std::string& program)
+{
+    SweepRunOptions options;
+    options.jobs = arguments.jobs.value_or(defaultJobs());
+    options.summaryOnly = arguments.summaryOnly;
+    options.progressLine = isTerminal(stderr);
+    options.program = program;
+    const SweepCounts counts = runSweep(sweep, options, std::cerr);
+    printCounts(sweep, counts);
+    return sweepStatus(counts, arguments.requirePass);
+}
+
+} // namespace
+
+std::string sweepOnlyOption(const BatchArguments& arguments)
+{
+    if (arguments.jobs)
+        return "-j";
+    if (arguments.emitPoints)
+        return "--emit-points";
+    if (arguments.collectFolder)
+        return "--collect";
+    return {};
+}
+
+int runSweepCommand(const BatchArguments& arguments, const QByteArray& caseText, const QString& caseFolder,
+                    const std::string& program)
+{
+    if (arguments.summaryRow) {
+        std::cerr << "pelorin-batch: --summary-row runs one point, and this case file is a sweep; "
+                     "--emit-points writes its points\n";
+        return kBatchUnusable;
+    }
+    SweepSetting sweep;
+    try {
+        sweep = readSweepSetting(caseText, caseFolder, arguments.saveBase);
+    } catch (const CaseError& e) {
+        std::cerr << "pelorin-batch: " << e.what() << '\n';
+        return kBatchUnusable;
+    }
+    try {
+        if (arguments.emitPoints)
+            return emitPoints(sweep, *arguments.emitPoints);
+        if (arguments.collectFolder)
+            return collect(sweep, *arguments.collectFolder, arguments.requirePass);
+        return runHere(sweep, arguments, program);
+    } catch (const std::exception& e) {
+        std::cerr << "pelorin-batch: " << failureKindAndText(e) << '\n';
+        return kBatchFailed;
+    }
+}
+
+} // namespace pelorin

@@ -1,0 +1,62 @@
+#include "batch/SweepProgress.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pelorin {
+
+std::string durationText(double seconds)
+{
+    const long total = std::lround(std::max(0.0, seconds));
+    const long hours = total / 3600;
+    const long minutes = total / 60 % 60;
+    if (hours > 0)
+        return std::to_string(hours) + " h " + std::to_string(minutes) + " min";
+    if (minutes > 0)
+        return std::to_string(minutes) + " min " + std::to_string(total % 60) + " s";
+    return std::to_string(total) + " s";
+}
+
+std::string sweepProgressLine(std::size_t finished, std::size_t failed, std::size_t total,
+                              std::optional<double> secondsLeft, int barWidth)
+{
+    const std::size_t filled = total == 0 ? 0 : std::min(finished, total) * barWidth / total;
+    std::string line = "Sweep [" + std::string(filled, '#') + std::string(barWidth - filled, '-') + "] "
+        + std::to_string(finished) + "/" + std::to_string(total) + " points";
+    if (failed > 0)
+        line += ", " + std::to_string(failed) + " failed";
+    if (finished < total)
+        line += secondsLeft ? ", about " + durationText(*secondsLeft) + " left" : std::string(", estimating time left");
+    return line;
+}
+
+void SweepProgressLine::show(const std::string& line)
+{
+    // Pads over a longer line drawn before.
+    std::string text = "\r" + line;
+    if (line.size() < shownLength_)
+        text += std::string(shownLength_ - line.size(), ' ');
+    std::fputs(text.c_str(), out_);
+    std::fflush(out_);
+    shownLength_ = std::max(shownLength_, line.size());
+}
+
+void SweepProgressLine::clear()
+{
+    if (shownLength_ == 0)
+        return;
+    std::fputs(("\r" + std::string(shownLength_, ' ') + "\r").c_str(), out_);
+    std::fflush(out_);
+    shownLength_ = 0;
+}
+
+void SweepProgressLine::finish()
+{
+    if (shownLength_ == 0)
+        return;
+    std::fputc('\n', out_);
+    std::fflush(out_);
+    shownLength_ = 0;
+}
+
+} // namespace pelorin

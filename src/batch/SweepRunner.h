@@ -1,0 +1,29 @@
+#pragma once
+// Runs a sweep on this machine: every point as a worker process of its own (this
+// program, given the point's case and the file for its summary row), up to `jobs` at
+// a time, then collects their rows into the sweep's summary and charts.
+//
+// Processes rather than threads: a point that runs out of memory or crashes ends
+// its own process only and shows in the summary as failed, and a point run here is
+// exactly the run a cluster job makes of an emitted point.
+#include "batch/SweepCollector.h"
+
+#include <ostream>
+#include <string>
+
+namespace pelorin {
+
+struct SweepRunOptions {
+    unsigned jobs = 1;         // points run at once
+    bool summaryOnly = false;  // points write no result files of their own
+    bool progressLine = false; // draw the progress line on standard error
+    std::string program;       // the pelorin-batch the points run with
+};
+
+// Runs every point and collects the sweep. Each point's messages are printed on
+// `out` as they come, every line after the point's label. Throws FileSystemError when
+// the points cannot be written to a temporary folder, or the summary or a chart
+// cannot be written.
+SweepCounts runSweep(const SweepSetting& sweep, const SweepRunOptions& options, std::ostream& out);
+
+} // namespace pelorin

@@ -1,0 +1,52 @@
+#include "batch/SweepSetting.h"
+
+#include "batch/CaseFile.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace pelorin {
+
+namespace {
+
+// The sweep's own save base is the case's (every point's text has checked it is text).
+std::string caseSaveBase(const QByteArray& caseText)
+{
+    return QJsonDocument::fromJson(caseText).object().value("saveBase").toString().toStdString();
+}
+
+// Every point has the case's masks; the first point's reading gives them.
+CaseMasks caseMasks(const QByteArray& caseText, const SweepPlan& plan, const QString& caseFolder)
+{
+    return parseCase(pointCaseText(caseText, plan, 0, caseFolder, std::string()), caseFolder).masks;
+}
+
+} // namespace
+
+std::vector<std::string> SweepSetting::parameterValues(std::size_t point) const
+{
+    std::vector<std::string> values;
+    const std::vector<std::size_t> indices = plan.valueIndices(point);
+    for (std::size_t k = 0; k < plan.parameters.size(); ++k)
+        values.push_back(plan.parameters[k].valueText(indices[k]));
+    return values;
+}
+
+SweepSetting readSweepSetting(const QByteArray& caseText, const QString& caseFolder,
+                              const std::optional<std::string>& saveBaseOverride)
+{
+    SweepSetting setting;
+    setting.caseText = caseText;
+    setting.caseFolder = caseFolder;
+    setting.plan = readSweepPlan(caseText);
+    checkSweepPoints(caseText, setting.plan, caseFolder);
+    setting.saveBase = saveBaseOverride ? *saveBaseOverride : caseSaveBase(caseText);
+    setting.masks = loadMaskSelection(caseMasks(caseText, setting.plan, caseFolder));
+    for (const SweepParameter& parameter : setting.plan.parameters)
+        setting.columns.parameterKeys.push_back(parameter.key);
+    for (const MaskFamily& family : setting.masks.families())
+        setting.columns.familyNames.push_back(family.name);
+    return setting;
+}
+
+} // namespace pelorin
