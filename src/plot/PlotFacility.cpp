@@ -2,8 +2,8 @@
 
 #include "core/Envelope.h"
 #include "core/Errors.h"
+#include "plot/FigureStyle.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QPointer>
 #include <qcustomplot.h>
@@ -15,14 +15,10 @@ namespace pelorin {
 
 namespace {
 
-constexpr int kFigureWidthPx = 1000;
-constexpr int kFigureHeightPx = 700;
 constexpr int kWindowWidthPx = 900;
 constexpr int kWindowHeightPx = 630;
 // A saturated blue that stays clear on the white background and the grey grid.
 const QColor kLineColour(0, 84, 180);
-// Room above and below a linear value axis, as a fraction of the data span.
-constexpr double kLinearMarginFraction = 0.04;
 
 // The windows made by plotAndShowData: pending until shown, then shown until closed.
 // QPointer forgets a window that the user has closed (it deletes itself on close).
@@ -42,31 +38,6 @@ void requireSameLength(const std::vector<double>& x, const std::vector<double>& 
     if (x.size() != y.size())
         throw ValueError("x and y of a plot must have the same length (x has " + std::to_string(x.size())
                          + " values, y has " + std::to_string(y.size()) + ")");
-}
-
-QFont fontOfSize(int pointSize, bool bold = false)
-{
-    QFont font = QApplication::font();
-    font.setPointSize(pointSize);
-    font.setBold(bold);
-    return font;
-}
-
-void styleAxis(QCPAxis* axis, const std::string& label, bool logScale, const AxisRange& range)
-{
-    axis->setLabel(QString::fromStdString(label));
-    axis->setLabelFont(fontOfSize(12));
-    axis->setTickLabelFont(fontOfSize(11));
-    axis->grid()->setVisible(true);
-    if (logScale) {
-        axis->setScaleType(QCPAxis::stLogarithmic);
-        axis->setTicker(QSharedPointer<QCPAxisTickerLog>(new QCPAxisTickerLog));
-        // Powers of ten written as 10 with a superscript exponent.
-        axis->setNumberFormat("eb");
-        axis->setNumberPrecision(0);
-        axis->grid()->setSubGridVisible(true);
-    }
-    axis->setRange(range.lower, range.upper);
 }
 
 AxisRange rangeFor(const std::vector<double>& values, bool logScale, bool decades)
@@ -124,35 +95,22 @@ void addLine(QCustomPlot& plot, const std::vector<double>& x, const std::vector<
     graph->data()->set(data, sorted);
 }
 
-void addTitle(QCustomPlot& plot, const std::string& title)
-{
-    if (title.empty())
-        return;
-    plot.plotLayout()->insertRow(0);
-    plot.plotLayout()->addElement(
-        0, 0, new QCPTextElement(&plot, QString::fromStdString(title), fontOfSize(14, true)));
-}
-
 // Axes, frame, margins and title: everything of a figure but its line.
 void drawFrame(QCustomPlot& plot, const LinePoints& line, bool xLog, bool yLog, const std::string& xLabel,
                const std::string& yLabel, const std::string& title, const std::vector<double>& overlayY = {})
 {
     // The value axis of a log plot snaps to whole decades; the x axis keeps its data range.
-    styleAxis(plot.xAxis, xLabel, xLog, rangeFor(line.x(), xLog, false));
+    styleFigureAxis(plot.xAxis, xLabel, xLog, rangeFor(line.x(), xLog, false));
     if (overlayY.empty()) {
-        styleAxis(plot.yAxis, yLabel, yLog, rangeFor(line.y(), yLog, true));
+        styleFigureAxis(plot.yAxis, yLabel, yLog, rangeFor(line.y(), yLog, true));
     } else {
         std::vector<double> allY = line.y();
         allY.insert(allY.end(), overlayY.begin(), overlayY.end());
-        styleAxis(plot.yAxis, yLabel, yLog, rangeFor(allY, yLog, true));
+        styleFigureAxis(plot.yAxis, yLabel, yLog, rangeFor(allY, yLog, true));
     }
     if (!yLog) // keep peaks off the frame
         plot.yAxis->scaleRange(1.0 + 2.0 * kLinearMarginFraction);
-    // A closed frame: the top and right axes mirror the bottom and left ones, unlabelled.
-    plot.axisRect()->setupFullAxesBox(true);
-    // White space round the figure, wide enough for a tick label at the right end.
-    plot.plotLayout()->setMargins(QMargins(8, 8, 24, 8));
-    addTitle(plot, title);
+    frameFigure(plot, title);
 }
 
 void drawFigure(QCustomPlot& plot, const std::vector<double>& x, const std::vector<double>& y,
@@ -207,16 +165,6 @@ bool isPng(const QString& suffix)
     return suffix != "pdf" && suffix != "jpg" && suffix != "jpeg" && suffix != "bmp";
 }
 
-QImage renderedImage(QCustomPlot& plot)
-{
-    QImage image = plot.toPixmap(kFigureWidthPx, kFigureHeightPx, 1.0).toImage();
-    // The resolution QCustomPlot's own PNG export records in the file: 96 dots per inch.
-    const int dotsPerMeter = static_cast<int>(96 / 0.0254);
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
-    return image;
-}
-
 void addOverlays(QCustomPlot& plot, const std::vector<FigureOverlay>& overlays, const std::string& dataLegend,
                  bool xLog, bool yLog)
 {
@@ -234,7 +182,7 @@ void addOverlays(QCustomPlot& plot, const std::vector<FigureOverlay>& overlays, 
                        QVector<double>(points.y.begin(), points.y.end()), true);
     }
     plot.legend->setVisible(true);
-    plot.legend->setFont(fontOfSize(9));
+    plot.legend->setFont(figureFont(9));
     plot.legend->setBrush(QColor(255, 255, 255, 225));
     plot.axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignBottom | Qt::AlignRight);
 }
@@ -275,7 +223,7 @@ QImage renderFigure(const std::vector<double>& xAray, const std::vector<double>&
 {
     SavedFigure plot;
     drawSavedFigure(plot, xAray, yArray, xLogScale, yLogScale, xLabel, yLabel, titleText);
-    return renderedImage(plot);
+    return renderFigureImage(plot);
 }
 
 QColor overlayColour(std::size_t k)
@@ -298,7 +246,7 @@ QImage renderFigureWithOverlays(const std::vector<double>& xAray, const std::vec
     SavedFigure plot;
     drawSavedFigure(plot, xAray, yArray, xLogScale, yLogScale, xLabel, yLabel, "", overlayY);
     addOverlays(plot, overlays, dataLegend, xLogScale != 0, yLogScale != 0);
-    return renderedImage(plot);
+    return renderFigureImage(plot);
 }
 
 void saveFigureImage(const QImage& image, const std::string& plotFilename)
