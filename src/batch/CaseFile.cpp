@@ -82,7 +82,9 @@ CaseLoop readLoop(const std::optional<CaseFields>& fields)
     return loop;
 }
 
-QJsonObject topLevelObject(const QByteArray& json)
+} // namespace
+
+QJsonObject readCaseObject(const QByteArray& json)
 {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
@@ -97,11 +99,9 @@ QJsonObject topLevelObject(const QByteArray& json)
     return document.object();
 }
 
-} // namespace
-
 BatchCase parseCase(const QByteArray& json, const QString& caseFolder)
 {
-    const CaseFields top(topLevelObject(json), "");
+    const CaseFields top(readCaseObject(json), "");
     top.allowOnly({"mode", "chainLength", "ptp", "synce", "carrierFrequencyMHz", "temperature", "clockWander",
                    "dailyDrift", "duration", "simulateComponents", "saveBase", "masks", "customMasks"});
     BatchCase c;
