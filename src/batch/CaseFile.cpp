@@ -113,7 +113,9 @@ void readSweepPoint(const CaseFields& top, BatchCase& c)
         throw CaseError("sweepPoint.columns and sweepPoint.values must be lists of the same length");
 }
 
-QJsonObject topLevelObject(const QByteArray& json)
+} // namespace
+
+QJsonObject readCaseObject(const QByteArray& json)
 {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
@@ -128,11 +130,9 @@ QJsonObject topLevelObject(const QByteArray& json)
     return document.object();
 }
 
-} // namespace
-
 BatchCase parseCase(const QByteArray& json, const QString& caseFolder)
 {
-    const CaseFields top(topLevelObject(json), "");
+    const CaseFields top(readCaseObject(json), "");
     top.allowOnly({"mode", "chainLength", "ptp", "synce", "carrierFrequencyMHz", "temperature", "clockWander",
                    "dailyDrift", "duration", "simulateComponents", "saveBase", "masks", "customMasks", "sweepPoint"});
     BatchCase c;

@@ -10,6 +10,7 @@
 #include "batch/CaseMasks.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 
 #include <optional>
@@ -72,6 +73,10 @@ struct BatchCase {
     std::vector<std::string> sweepColumns;
     std::vector<std::string> sweepValues;
 };
+
+// The one JSON object of a case text, unchecked beyond being one object whose keys
+// each object names once. Throws CaseError.
+QJsonObject readCaseObject(const QByteArray& json);
 
 // Parses and checks a case. Relative input file names are resolved against
 // caseFolder (text only; nothing is opened). Throws CaseError, also for a key that

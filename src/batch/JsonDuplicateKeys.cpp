@@ -14,7 +14,7 @@ namespace {
 struct Container {
     bool isObject = false;
     std::string name;
-    QSet<QString> keys;     // objects: the keys met so far
+    QSet<QString> keys;     // objects: the keys met so far by the duplicate scan
     QString lastKey;        // objects: the key of the value being read
     bool expectingKey = false;
     int index = 0;          // arrays: the element being read
@@ -105,9 +105,10 @@ std::string pathOfCurrentValue(const std::vector<Container>& open)
     return path.front() == '.' ? path.substr(1) : path;
 }
 
-} // namespace
-
-std::optional<std::string> firstDuplicateKey(const QByteArray& json)
+// Walks the text and calls onKey(open, key) for each key of an object, once the key is
+// its object's lastKey; the walk stops when onKey returns true.
+template <typename OnKey>
+void walkKeys(const QByteArray& json, OnKey onKey)
 {
     // An explicit stack rather than recursion: no nesting depth can exhaust it.
     std::vector<Container> open;
@@ -117,12 +118,10 @@ std::optional<std::string> firstDuplicateKey(const QByteArray& json)
         if (c == '"') {
             const QString text = readString(json, pos);
             if (!open.empty() && open.back().isObject && open.back().expectingKey) {
-                Container& object = open.back();
-                object.lastKey = text;
-                object.expectingKey = false;
-                if (object.keys.contains(text))
-                    return pathOfCurrentValue(open);
-                object.keys.insert(text);
+                open.back().lastKey = text;
+                open.back().expectingKey = false;
+                if (onKey(open, text))
+                    return;
             }
             continue;
         }
@@ -141,7 +140,34 @@ std::optional<std::string> firstDuplicateKey(const QByteArray& json)
         }
         ++pos;
     }
-    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> firstDuplicateKey(const QByteArray& json)
+{
+    std::optional<std::string> duplicate;
+    walkKeys(json, [&duplicate](std::vector<Container>& open, const QString& key) {
+        Container& object = open.back();
+        if (object.keys.contains(key)) {
+            duplicate = pathOfCurrentValue(open);
+            return true;
+        }
+        object.keys.insert(key);
+        return false;
+    });
+    return duplicate;
+}
+
+std::vector<QString> keysInWrittenOrder(const QByteArray& json, const QString& topLevelKey)
+{
+    std::vector<QString> keys;
+    walkKeys(json, [&](const std::vector<Container>& open, const QString& key) {
+        if (open.size() == 2 && open.front().isObject && open.front().lastKey == topLevelKey)
+            keys.push_back(key);
+        return false;
+    });
+    return keys;
 }
 
 } // namespace pelorin

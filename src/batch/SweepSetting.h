@@ -2,6 +2,7 @@
 // A sweep as the runner and the collector both see it: the case text, its points,
 // where the sweep's own files go, its masks and the columns of its summary.
 #include "batch/SweepPlan.h"
+#include "batch/SweepPoints.h"
 #include "batch/SweepSummary.h"
 #include "run/Compliance.h"
 

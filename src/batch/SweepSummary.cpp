@@ -125,7 +125,7 @@ std::vector<std::string> SummaryColumns::header() const
                                  "Max |FE| (ppb)"});
     for (const char* statistic : {"MTIE", "TDEV"})
         for (double tau : kSummaryTauS)
-            header.push_back(std::string(statistic) + " at " + numberToText(tau) + " s (ns)");
+            header.push_back(std::string(statistic) + " at " + std::to_string(static_cast<int>(tau)) + " s (ns)");
     for (const std::string& name : familyNames) {
         header.push_back(name + " verdict");
         header.push_back(name + " worst margin (ns)");

@@ -1,6 +1,7 @@
 // The command line of pelorin-batch and its progress line.
 #include "batch/CommandLine.h"
 #include "batch/ProgressBar.h"
+#include "batch/SweepProgress.h"
 
 #include <gtest/gtest.h>
 
@@ -59,9 +60,43 @@ TEST(CommandLineTest, RefusesWhatItCannotRun)
         {"case.json", "--out=x"},
         {"-V"},
         {"--version=2"},
+        {"sweep.json", "-j"},
+        {"sweep.json", "-j", "0"},
+        {"sweep.json", "-j", "1.5"},
+        {"sweep.json", "-jx"},
+        {"sweep.json", "-j", "2", "-j3"},
+        {"sweep.json", "--emit-points"},
+        {"sweep.json", "--emit-points", "d", "--collect", "d"},
+        {"case.json", "--summary-row", "r.csv", "--emit-points", "d"},
+        {"--collect", "d"},
     };
     for (const auto& arguments : refused)
         EXPECT_THROW(parseBatchArguments(arguments), UsageError) << ::testing::PrintToString(arguments);
+}
+
+TEST(CommandLineTest, TakesTheSweepOptions)
+{
+    const BatchArguments run = parseBatchArguments({"sweep.json", "-j", "3", "--summary-only"});
+    EXPECT_EQ(run.jobs, 3u);
+    EXPECT_TRUE(run.summaryOnly);
+    EXPECT_FALSE(run.emitPoints || run.collectFolder || run.summaryRow);
+    EXPECT_EQ(parseBatchArguments({"-j8", "sweep.json"}).jobs, 8u);
+    EXPECT_EQ(parseBatchArguments({"--jobs", "2", "sweep.json"}).jobs, 2u);
+    EXPECT_FALSE(parseBatchArguments({"sweep.json"}).jobs);
+    EXPECT_EQ(parseBatchArguments({"sweep.json", "--emit-points", "points"}).emitPoints, "points");
+    const BatchArguments collect = parseBatchArguments({"--collect", "points", "sweep.json"});
+    EXPECT_EQ(collect.collectFolder, "points");
+    EXPECT_EQ(collect.casePath, "sweep.json");
+    EXPECT_EQ(parseBatchArguments({"p.json", "--summary-row", "pRow.csv"}).summaryRow, "pRow.csv");
+}
+
+TEST(SweepProgressTest, CountsPointsFailuresAndTheTimeLeft)
+{
+    EXPECT_EQ(sweepProgressLine(0, 0, 20, std::nullopt, 10), "Sweep [----------] 0/20 points, estimating time left");
+    EXPECT_EQ(sweepProgressLine(7, 1, 20, 65.4, 10), "Sweep [###-------] 7/20 points, 1 failed, about 1 min 5 s left");
+    EXPECT_EQ(sweepProgressLine(20, 0, 20, 0.0, 10), "Sweep [##########] 20/20 points");
+    EXPECT_EQ(durationText(12.4), "12 s");
+    EXPECT_EQ(durationText(7384), "2 h 3 min");
 }
 
 TEST(ProgressBarTest, FillsInProportionAndClampsItsValue)

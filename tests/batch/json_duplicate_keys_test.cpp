@@ -1,10 +1,12 @@
-// The scan for a key that one JSON object names twice.
+// The scans of a JSON text's bytes: a key that one object names twice, and the order
+// an object's keys are written in.
 #include "batch/JsonDuplicateKeys.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pelorin {
 namespace {
@@ -63,6 +65,38 @@ TEST(JsonDuplicateKeys, DeepNestingIsScannedWithoutRecursion)
     const QByteArray deep = QByteArray(200000, '[') + "{\"k\": 1, \"k\": 2}" + QByteArray(200000, ']');
     EXPECT_EQ(firstDuplicateKey(deep).value_or("").size(), std::string("[0]").size() * 200000 + 2);
 }
+
+struct OrderCase {
+    const char* name;
+    const char* json;
+    std::vector<QString> keys;
+};
+
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
+class JsonKeyOrderTest : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(JsonKeyOrderTest, ListsTheKeysOfTheNamedObjectAsWritten)
+{
+    EXPECT_EQ(keysInWrittenOrder(GetParam().json, "sweep"), GetParam().keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, JsonKeyOrderTest,
+    ::testing::Values(
+        OrderCase{"NotAlphabetical", R"({"sweep": {"z": [1], "a": {"from": 1}, "m": []}})", {"z", "a", "m"}},
+        // Only the named object's own keys: not those of the objects inside it, nor of an
+        // object of the same name deeper down.
+        OrderCase{"OwnKeysOnly",
+                  R"({"ptp": {"sweep": {"x": 1}}, "sweep": {"b": {"from": 1, "to": 2}, "a": [{"c": 1}]}})",
+                  {"b", "a"}},
+        // Strings are read whole, and keys decoded as the reader decodes them.
+        OrderCase{"Strings",
+                  R"({"saveBase": "\"sweep\": {\"q\": 1}", "sweep": {"t\u0065mp": ["{\"k\": 1}"], "a,b": []}})",
+                  {"temp", "a,b"}},
+        OrderCase{"NotAnObject", R"({"sweep": [{"a": 1}], "b": {"c": 1}})", {}},
+        OrderCase{"Missing", R"({"mode": "ptp"})", {}}),
+    [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace pelorin

@@ -59,7 +59,7 @@ TEST(SweepSummary, RowFileAndCurvesReadBackAsTheirPointsRow)
     const CollectedRow row = readPointRow(rowFile, columns(), {"5", "ocxo.csv"});
     EXPECT_EQ(row.status, PointStatus::Done);
     EXPECT_EQ(row.cells, (std::vector<std::string>{"5", "ocxo.csv", "done", "Warning!: a note, with a comma", "12.5",
-                                                   "20", "0.1", "1", "2", "3", "", "0.5", "", "", "", "FAIL",
+                                                   "20.0", "0.1", "1.0", "2.0", "3.0", "", "0.5", "", "", "", "FAIL",
                                                    "-1.25"}));
     EXPECT_EQ(row.curves.mtieTauS, donePoint().curves.mtieTauS);
     EXPECT_EQ(row.curves.mtieNs, donePoint().curves.mtieNs);

@@ -1,0 +1,54 @@
+#pragma once
+// A sweep: the optional top-level "sweep" object of a case file maps parameters to
+// lists of values, and every combination of them is one point, a case of its own:
+//
+//     "sweep": {"chainLength": [1, 2, 5], "temperature.fvsTFile": ["tcxo.csv", "ocxo.csv"]}
+//
+// The plan holds the parameters in the order the file writes them; the points are
+// their Cartesian product with the last parameter changing fastest. Each point has a
+// label for people ("[chainLength=5, temperature.fvsTFile=ocxo.csv]") and a form of
+// it for file names.
+#include "batch/SweepValues.h"
+
+#include <QByteArray>
+#include <QJsonValue>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace pelorin {
+
+struct SweepParameter {
+    std::string key;                // as the sweep writes it: "ptp.bandwidthHz"
+    std::vector<QJsonValue> values; // numbers or texts, in point order
+    bool numeric() const;           // its values are numbers
+    std::string valueText(std::size_t valueIndex) const; // "5", "0.01", "ocxo.csv"
+};
+
+struct SweepPlan {
+    std::vector<SweepParameter> parameters; // in written order
+    std::size_t pointCount() const;
+    std::vector<std::size_t> valueIndices(std::size_t point) const; // one per parameter, last fastest
+    std::string label(std::size_t point) const;        // "[chainLength=5, temperature.fvsTFile=ocxo.csv]"
+    std::string fileNameForm(std::size_t point) const; // "chainLength=5_temperature.fvsTFile=ocxo.csv"
+};
+
+// True when the top-level object of the (already valid JSON) case text has a "sweep" key.
+bool hasSweep(const QByteArray& caseJson);
+
+// Reads and checks the sweep object: the keys, the values' types, at most
+// kMostSweepPoints points, and file name forms that differ from point to point. Throws
+// CaseError naming the key.
+SweepPlan readSweepPlan(const QByteArray& caseJson);
+
+// "<sweepSaveBase>_<fileNameForm>": where a point's run saves its results.
+std::string pointSaveBase(const SweepPlan& plan, std::size_t point, const std::string& sweepSaveBase);
+
+// The file a point's case is written to: "point-0001.json" ... (1-based, zero-padded to
+// max(4, digits of the point count)); and the row file that the point's run writes
+// beside it: "point-0001Row.csv".
+std::string pointFileName(const SweepPlan& plan, std::size_t point);
+std::string pointRowFileName(const SweepPlan& plan, std::size_t point);
+
+} // namespace pelorin

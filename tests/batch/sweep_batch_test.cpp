@@ -1,0 +1,208 @@
+// Sweeps as a user runs them with pelorin-batch: the points run here in parallel, the
+// summary and its figures, points that are refused or fail, --summary-only, and the
+// points emitted, run by GNU parallel and collected.
+#include "BatchTestSupport.h"
+
+#include "core/NumberText.h"
+
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pelorin::batchtest {
+namespace {
+
+// An hour of daily drift at 0.1 s; %1 is the sweep.
+const char* const kDriftSweep = R"({
+  "mode": "ptp",
+  "carrierFrequencyMHz": 10.0,
+  "dailyDrift": {"ppbPerDay": 5.0},
+  "duration": 3600.0,
+  "masks": ["G.8271.1 network limit"],
+  "saveBase": "results/sw",
+  "sweep": %1
+})";
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The cells of a summary line (no quoted cells in these tests' summaries).
+QStringList cellsOf(const QString& line) { return line.split(','); }
+
+// The largest magnitude of the second column of a result file, as the files write numbers.
+QString largestMagnitudeOfColumnTwo(const QString& path)
+{
+    double largest = 0;
+    const QStringList lines = readLines(path);
+    for (int k = 1; k < lines.size(); ++k)
+        largest = std::max(largest, std::abs(textToNumber(lines[k].split(',')[1].toStdString())));
+    return QString::fromStdString(numberToText(largest));
+}
+
+// The value at tau of a statistic file ("Time (s),Summary MTIE (ns)").
+QString valueAtTau(const QString& path, const QString& tau)
+{
+    for (const QString& line : readLines(path))
+        if (line.split(',')[0] == tau)
+            return line.split(',')[1];
+    return QString();
+}
+
+class SweepBatchTest : public ScratchFolderTest {
+protected:
+    BatchRun runSweep(const QString& sweep, const QStringList& extra = {})
+    {
+        return runCaseText(QString(kDriftSweep).arg(sweep), extra);
+    }
+
+    QStringList summary() const { return readLines(path("results/swSweepSummary.csv")); }
+};
+
+TEST_F(SweepBatchTest, EachPointWritesTheFilesAndFiguresOfItsSingleRun)
+{
+    const BatchRun sweep = runSweep(R"({"dailyDrift.ppbPerDay": [1, 5], "ptp.bandwidthHz": [0.1, 0.01]})");
+    ASSERT_EQ(sweep.exitCode, 0) << sweep.standardError.toStdString();
+    EXPECT_TRUE(sweep.standardOutput.contains("Sweep: 4 points: 4 done, 0 refused, 0 failed."));
+
+    const QStringList lines = summary();
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines[0].startsWith("dailyDrift.ppbPerDay,ptp.bandwidthHz,Status,Message,Max |TE| (ns),"));
+    EXPECT_TRUE(lines[0].endsWith(",G.8271.1 network limit verdict,G.8271.1 network limit worst margin (ns)"));
+    const QStringList points = {"1,0.1", "1,0.01", "5,0.1", "5,0.01"}; // the last key changes fastest
+    for (int p = 0; p < points.size(); ++p) {
+        SCOPED_TRACE(points[p].toStdString());
+        const QStringList cells = cellsOf(lines[p + 1]);
+        EXPECT_EQ(QStringList(cells.mid(0, 3)), (points[p] + ",done").split(','));
+
+        // The same point as a case of its own, run alone.
+        const QStringList values = points[p].split(',');
+        writeText(path("single.json"), QString(R"({"carrierFrequencyMHz": 10.0, "dailyDrift": {"ppbPerDay": %1},
+            "duration": 3600.0, "ptp": {"bandwidthHz": %2}, "masks": ["G.8271.1 network limit"],
+            "saveBase": "results/single"})")
+                                           .arg(values[0], values[1]));
+        ASSERT_EQ(runBatch(dir_.path(), {"single.json"}).exitCode, 0);
+        const QString single = path("results/singlePTPOnlyLockStateSim");
+        const QString point =
+            path("results/sw_dailyDrift.ppbPerDay=" + values[0] + "_ptp.bandwidthHz=" + values[1] + "PTPOnlyLockStateSim");
+        for (const char* suffix : {"TimeError.csv", "MTIE.csv", "TDEV.csv", "Compliance.csv", "SummaryMTIE.png"})
+            EXPECT_EQ(fileBytes(point + suffix), fileBytes(single + suffix)) << suffix;
+        EXPECT_EQ(cells[4], largestMagnitudeOfColumnTwo(single + "TimeError.csv"));
+        EXPECT_EQ(cells[7], valueAtTau(single + "MTIE.csv", "1.0"));
+        EXPECT_EQ(cells[9], valueAtTau(single + "MTIE.csv", "100.0"));
+        EXPECT_EQ(cells[10], valueAtTau(single + "MTIE.csv", "1000.0"));
+        EXPECT_EQ(cells[14], valueAtTau(single + "TDEV.csv", "1000.0"));
+    }
+    for (const char* chart : {"SweepMTIE.png", "SweepTDEV.png"})
+        EXPECT_FALSE(fileBytes(path("results/sw") + chart).isEmpty()) << chart;
+    EXPECT_FALSE(QFile::exists(path("results/swSweepMaxTE.png"))) << "two numeric parameters: no chart against one";
+}
+
+// Clock wander sets the sample rate (1 s gate): 0.6 Hz is refused by the run's check,
+// 0.5 Hz passes it and fails in the filter design.
+TEST_F(SweepBatchTest, RefusedAndFailingPointsAreReportedAndTheOthersGoOn)
+{
+    writeText(path("trend.csv"), trendText(4000));
+    const BatchRun sweep = runCaseText(R"({"carrierFrequencyMHz": 10, "clockWander": {"gateTime": 1, "trendFile": "trend.csv"},
+        "saveBase": "results/sw", "sweep": {"ptp.bandwidthHz": [0.01, 0.6, 0.5, 0.02]}})",
+                                       {"--summary-only", "-j", "2"});
+    EXPECT_EQ(sweep.exitCode, 1);
+    EXPECT_TRUE(sweep.standardOutput.contains("Sweep: 4 points: 2 done, 1 refused, 1 failed."));
+    const QStringList lines = summary();
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines[1].startsWith("0.01,done,,"));
+    EXPECT_TRUE(lines[2].startsWith("0.6,refused,Warning!: Data sample rate of 1 Hz is less than 2x of PTP loop"));
+    EXPECT_TRUE(lines[2].endsWith(",,,,,,,,,,,,,")) << "a refused point has no figures";
+    EXPECT_TRUE(lines[3].startsWith("0.5,failed,Run Error!: ValueError: ")) << lines[3].toStdString();
+    EXPECT_TRUE(lines[4].startsWith("0.02,done,,"));
+    // Each point's messages after its label.
+    EXPECT_TRUE(sweep.standardError.contains("[ptp.bandwidthHz=0.6] Warning!: Data sample rate of 1 Hz"));
+    EXPECT_TRUE(sweep.standardError.contains("[ptp.bandwidthHz=0.5] Run Error!: ValueError: "));
+}
+
+TEST_F(SweepBatchTest, SummaryOnlyWritesTheSweepsFilesAlone)
+{
+    const BatchRun sweep = runSweep(R"({"ptp.bandwidthHz": {"from": 0.001, "to": 0.1, "count": 3, "scale": "log"}})",
+                                    {"--summary-only"});
+    ASSERT_EQ(sweep.exitCode, 0) << sweep.standardError.toStdString();
+    EXPECT_EQ(QDir(resultsFolder()).entryList(QDir::Files, QDir::Name),
+              QStringList({"swSweepMTIE.png", "swSweepMaxTE.png", "swSweepSummary.csv", "swSweepTDEV.png"}));
+    const QStringList lines = summary();
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[1].startsWith("0.001,done,,"));
+    EXPECT_TRUE(lines[2].startsWith("0.01,done,,"));
+    EXPECT_TRUE(lines[3].startsWith("0.1,done,,"));
+}
+
+TEST_F(SweepBatchTest, BrokenSweepsExitTwoNamingTheKeyBeforeAnythingRuns)
+{
+    const std::vector<std::pair<QString, QString>> cases = {
+        {R"({"ptp.bandwidth": [1]})", "sweep.ptp.bandwidth"},
+        {R"({"chainLength": []})", "sweep.chainLength"},
+        {R"({"dailyDrift.ppbPerDay": ["five"]})", "sweep.dailyDrift.ppbPerDay"},
+        {R"({"ptp.bandwidthHz": {"from": 0.001, "to": 1, "count": 101}, "dailyDrift.ppbPerDay": {"from": 1, "to": 100, "count": 100}})",
+         "10,000"},
+        {R"({"ptp.bandwidthHz": [0.1, -1]})", "ptp.bandwidthHz"},
+    };
+    for (const auto& [sweep, named] : cases) {
+        SCOPED_TRACE(sweep.toStdString());
+        const BatchRun run = runSweep(sweep);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.standardError.startsWith("pelorin-batch: ")) << run.standardError.toStdString();
+        EXPECT_TRUE(run.standardError.contains(named)) << run.standardError.toStdString();
+        EXPECT_TRUE(QDir(resultsFolder()).isEmpty());
+    }
+}
+
+TEST_F(SweepBatchTest, SweepOptionsAreRefusedWhereTheyDoNotApply)
+{
+    writeText(path("single.json"), R"({"carrierFrequencyMHz": 10, "dailyDrift": {"ppbPerDay": 5}, "duration": 600,
+        "saveBase": "results/s"})");
+    for (const QStringList& arguments : {QStringList{"single.json", "-j", "2"}, QStringList{"single.json", "--emit-points", "p"},
+                                         QStringList{"--collect", "p", "single.json"}}) {
+        const BatchRun run = runBatch(dir_.path(), arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.standardError.contains("needs a case file with a \"sweep\"")) << run.standardError.toStdString();
+    }
+    const BatchRun row = runSweep(R"({"chainLength": [1]})", {"--summary-row", "r.csv"});
+    EXPECT_EQ(row.exitCode, 2);
+    EXPECT_TRUE(row.standardError.contains("--summary-row runs one point"));
+}
+
+TEST_F(SweepBatchTest, PointsRunByGnuParallelCollectToTheSameSummary)
+{
+    const QString program = QStandardPaths::findExecutable("parallel");
+    ASSERT_FALSE(program.isEmpty()) << "GNU parallel is installed by scripts/install-deps";
+    const QString sweep = R"({"dailyDrift.ppbPerDay": [1, 5, 20], "ptp.bandwidthHz": [0.1, 0.01]})";
+    ASSERT_EQ(runSweep(sweep, {"--summary-only"}).exitCode, 0);
+    const QByteArray inProcess = fileBytes(path("results/swSweepSummary.csv"));
+    const QByteArray chart = fileBytes(path("results/swSweepMTIE.png"));
+    QFile::remove(path("results/swSweepSummary.csv"));
+
+    const BatchRun emitted = runBatch(dir_.path(), {"case.json", "--emit-points", "points"});
+    ASSERT_EQ(emitted.exitCode, 0) << emitted.standardError.toStdString();
+    EXPECT_EQ(readLines(path("points/points.txt")).size(), 6);
+    const BatchRun jobs = runProgram(dir_.path(), program,
+                                     {"--will-cite", "-j", "2", batchExecutable(), "{}", "--summary-only",
+                                      "--summary-row", "{.}Row.csv", "::::", "points/points.txt"});
+    ASSERT_EQ(jobs.exitCode, 0) << jobs.standardError.toStdString();
+    const BatchRun collected = runBatch(dir_.path(), {"--collect", "points", "case.json"});
+    ASSERT_EQ(collected.exitCode, 0) << collected.standardError.toStdString();
+    EXPECT_EQ(fileBytes(path("results/swSweepSummary.csv")), inProcess);
+    EXPECT_EQ(fileBytes(path("results/swSweepMTIE.png")), chart);
+
+    // A point whose row is missing is listed, and the collection exits 1.
+    QFile::remove(path("points/point-0004Row.csv"));
+    const BatchRun partial = runBatch(dir_.path(), {"--collect", "points", "case.json"});
+    EXPECT_EQ(partial.exitCode, 1);
+    EXPECT_TRUE(partial.standardError.contains("missing [dailyDrift.ppbPerDay=5, ptp.bandwidthHz=0.01]"))
+        << partial.standardError.toStdString();
+    EXPECT_TRUE(summary()[4].startsWith("5,0.01,missing,")) << summary()[4].toStdString();
+}
+
+} // namespace
+} // namespace pelorin::batchtest
