@@ -108,19 +108,19 @@ TEST_F(SweepBatchTest, RefusedAndFailingPointsAreReportedAndTheOthersGoOn)
 {
     writeText(path("trend.csv"), trendText(4000));
     const BatchRun sweep = runCaseText(R"({"carrierFrequencyMHz": 10, "clockWander": {"gateTime": 1, "trendFile": "trend.csv"},
-        "saveBase": "results/sw", "sweep": {"ptp.bandwidthHz": [0.01, 0.6, 0.5, 0.02]}})",
+        "duration": 3600, "saveBase": "results/sw", "sweep": {"ptp.bandwidthHz": [0.01, 0.6, 0.5, 0.02]}})",
                                        {"--summary-only", "-j", "2"});
     EXPECT_EQ(sweep.exitCode, 1);
     EXPECT_TRUE(sweep.standardOutput.contains("Sweep: 4 points: 2 done, 1 refused, 1 failed."));
     const QStringList lines = summary();
     ASSERT_EQ(lines.size(), 5);
     EXPECT_TRUE(lines[1].startsWith("0.01,done,,"));
-    EXPECT_TRUE(lines[2].startsWith("0.6,refused,Warning!: Data sample rate of 1 Hz is less than 2x of PTP loop"));
-    EXPECT_TRUE(lines[2].endsWith(",,,,,,,,,,,,,")) << "a refused point has no figures";
-    EXPECT_TRUE(lines[3].startsWith("0.5,failed,Run Error!: ValueError: ")) << lines[3].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("0.6,refused,Warning!: Data sample rate of 1.0 Hz is less than 2x of PTP loop"));
+    EXPECT_TRUE(lines[2].endsWith("Simulation cancelled!,,,,,,,,,,,")) << "a refused point has no figures";
+    EXPECT_TRUE(lines[3].startsWith("0.5,failed,\"Run Error!: ValueError: Butterworth cut-off")) << lines[3].toStdString();
     EXPECT_TRUE(lines[4].startsWith("0.02,done,,"));
     // Each point's messages after its label.
-    EXPECT_TRUE(sweep.standardError.contains("[ptp.bandwidthHz=0.6] Warning!: Data sample rate of 1 Hz"));
+    EXPECT_TRUE(sweep.standardError.contains("[ptp.bandwidthHz=0.6] Warning!: Data sample rate of 1.0 Hz"));
     EXPECT_TRUE(sweep.standardError.contains("[ptp.bandwidthHz=0.5] Run Error!: ValueError: "));
 }
 

@@ -115,5 +115,6 @@ TEST(SweepSummary, RowFilesThatAreNotThePointsRowAreRefusedSayingWhy)
     }
     writeFile(rowFile, header + "5,ocxo.csv,done," + blanks + "\n");
     writeFile(curvesFileName(rowFile), "MTIE tau (s),MTIE (ns),TDEV tau (s),TDEV (ns)\n1,x,,\n");
-    expectFailure<ValueError>("RowCurves.csv", [&] { readPointRow(rowFile, columns(), {"5", "ocxo.csv"}); });
+    expectFailure<ValueError>({"rCurves.csv", "\"x\" is not a number"},
+                              [&] { readPointRow(rowFile, columns(), {"5", "ocxo.csv"}); });
 }
