@@ -91,6 +91,18 @@ void addPoint(SweepParameterSeries& series, double x, const std::string& cell)
     }
 }
 
+// The max|TE| limits of the selected masks measured on the time error as it is,
+// which the chart's max |TE| is.
+std::vector<SweepLevel> maxTimeErrorLimits(const MaskSelection& masks)
+{
+    std::vector<SweepLevel> levels;
+    for (const MaskFamily& family : masks.families())
+        for (const MaskLimit& limit : family.limits)
+            if (limit.metric == MaskMetric::MaxAbsTimeError && limit.filter == MeasurementFilter::None)
+                levels.push_back({family.name + " " + limit.name(), limit.maxAbsNs});
+    return levels;
+}
+
 void saveParameterChart(const SweepSetting& sweep, const std::vector<CollectedRow>& rows, std::size_t numeric)
 {
     const std::size_t maxColumn = columnOf(sweep.columns, kMaxTimeErrorHeader);
@@ -118,7 +130,8 @@ void saveParameterChart(const SweepSetting& sweep, const std::vector<CollectedRo
     }
     const std::string& key = sweep.plan.parameters[numeric].key;
     saveFigureImage(renderSweepParameterFigure(ordered, key, spansTwoDecades(xs), "Time error (ns)",
-                                               "Max |TE| and MTIE at 100 s against " + key),
+                                               "Max |TE| and MTIE at 100 s against " + key,
+                                               maxTimeErrorLimits(sweep.masks)),
                     sweep.path("SweepMaxTE.png"));
 }
 

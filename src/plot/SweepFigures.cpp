@@ -285,7 +285,8 @@ QImage renderSweepStatisticFigure(const std::vector<SweepCurve>& curves, const s
 }
 
 QImage renderSweepParameterFigure(const std::vector<SweepParameterSeries>& series, const std::string& xLabel,
-                                  bool logX, const std::string& yLabel, const std::string& title)
+                                  bool logX, const std::string& yLabel, const std::string& title,
+                                  const std::vector<SweepLevel>& levels)
 {
     std::vector<PointArrays> lines;
     DrawnValues drawn;
@@ -294,11 +295,14 @@ QImage renderSweepParameterFigure(const std::vector<SweepParameterSeries>& serie
         lines.push_back(drawablePoints(s.x, s.yNs, logX, false));
         drawn.add(lines.back());
     }
+    std::vector<double> yWithLevels = drawn.y;
+    for (const SweepLevel& level : levels)
+        yWithLevels.push_back(level.valueNs);
 
     QCustomPlot plot;
     plot.setAutoAddPlottableToLegend(false);
     styleFigureAxis(plot.xAxis, xLabel, logX, logX ? logDataAxisRange(drawn.x) : linearAxisRange(drawn.x));
-    styleFigureAxis(plot.yAxis, yLabel, false, linearAxisRange(drawn.y));
+    styleFigureAxis(plot.yAxis, yLabel, false, linearAxisRange(yWithLevels));
     makeRoomForMarkers(plot.xAxis, logX);
     makeRoomForMarkers(plot.yAxis, false);
     frameFigure(plot, title);
@@ -309,6 +313,14 @@ QImage renderSweepParameterFigure(const std::vector<SweepParameterSeries>& serie
         QCPGraph* graph = addLine(plot, lines[k], QPen(colour, kCurvePenWidth));
         graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, colour, kMarkerSizePx));
         nameInLegend(graph, series[k].legend);
+    }
+    // A level spans the whole x axis, as a limit that holds for every value.
+    const QCPRange xRange = plot.xAxis->range();
+    for (std::size_t k = 0; k < levels.size(); ++k) {
+        QPen pen(overlayColour(k), kLimitPenWidth);
+        pen.setStyle(Qt::DashLine);
+        const PointArrays line{{xRange.lower, xRange.upper}, {levels[k].valueNs, levels[k].valueNs}};
+        nameInLegend(addLine(plot, line, pen), levels[k].legend);
     }
     addLegendBand(plot);
     return renderFigureImage(plot, figureHeightWithBands(plot, firstBandRow));

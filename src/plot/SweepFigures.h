@@ -57,12 +57,21 @@ struct SweepParameterSeries {
     std::vector<double> yNs;
 };
 
+// A value that holds over the whole parameter range (a max|TE| limit), drawn dashed.
+struct SweepLevel {
+    std::string legend;
+    double valueNs;
+};
+
 // The series as lines through point markers, in the order of x; x axis labelled
 // xLabel (the parameter's key, "chainLength"), logarithmic when logX; a linear y axis
-// labelled yLabel ("Time error (ns)"); a legend of the series under the plot.
-// Throws ValueError when a series' x and y differ in length.
+// labelled yLabel ("Time error (ns)") that covers the levels too; a legend of the
+// series and the levels under the plot. Throws ValueError when a series' x and y
+// differ in length.
+
 QImage renderSweepParameterFigure(const std::vector<SweepParameterSeries>& series, const std::string& xLabel,
-                                  bool logX, const std::string& yLabel, const std::string& title);
+                                  bool logX, const std::string& yLabel, const std::string& title,
+                                  const std::vector<SweepLevel>& levels = {});
 
 // Whether swept values call for a logarithmic axis: every value finite and positive,
 // and the largest at least 100 times the smallest.
