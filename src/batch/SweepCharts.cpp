@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <map>
 
 namespace pelorin {
@@ -42,13 +43,20 @@ std::vector<SweepLimit> limitsOver(const SweepSetting& sweep, const std::vector<
     return limits;
 }
 
-void saveStatisticChart(const SweepSetting& sweep, const std::vector<CollectedRow>& rows, MaskMetric metric)
+// A chart drawn here (widgets stay on this thread) and encoded to PNG on a thread of
+// its own, beside the drawing of the next.
+struct PendingChart {
+    QImage image;
+    std::string fileName;
+};
+
+PendingChart statisticChart(const SweepSetting& sweep, const std::vector<CollectedRow>& rows, MaskMetric metric)
 {
     const bool mtie = metric == MaskMetric::MTIE;
     const std::vector<SweepCurve> curves = statisticCurves(sweep, rows, metric);
-    saveFigureImage(renderSweepStatisticFigure(curves, limitsOver(sweep, curves, metric),
-                                               mtie ? "MTIE (ns)" : "TDEV (ns)", mtie ? "Sweep MTIE" : "Sweep TDEV"),
-                    sweep.path(mtie ? "SweepMTIE.png" : "SweepTDEV.png"));
+    return {renderSweepStatisticFigure(curves, limitsOver(sweep, curves, metric), mtie ? "MTIE (ns)" : "TDEV (ns)",
+                                       mtie ? "Sweep MTIE" : "Sweep TDEV"),
+            sweep.path(mtie ? "SweepMTIE.png" : "SweepTDEV.png")};
 }
 
 std::size_t columnOf(const SummaryColumns& columns, const char* header)
@@ -103,7 +111,7 @@ std::vector<SweepLevel> maxTimeErrorLimits(const MaskSelection& masks)
     return levels;
 }
 
-void saveParameterChart(const SweepSetting& sweep, const std::vector<CollectedRow>& rows, std::size_t numeric)
+PendingChart parameterChart(const SweepSetting& sweep, const std::vector<CollectedRow>& rows, std::size_t numeric)
 {
     const std::size_t maxColumn = columnOf(sweep.columns, kMaxTimeErrorHeader);
     const std::size_t mtieColumn = columnOf(sweep.columns, kMtieAt100Header);
@@ -129,20 +137,30 @@ void saveParameterChart(const SweepSetting& sweep, const std::vector<CollectedRo
         ordered.push_back(series[group].second);
     }
     const std::string& key = sweep.plan.parameters[numeric].key;
-    saveFigureImage(renderSweepParameterFigure(ordered, key, spansTwoDecades(xs), "Time error (ns)",
-                                               "Max |TE| and MTIE at 100 s against " + key,
-                                               maxTimeErrorLimits(sweep.masks)),
-                    sweep.path("SweepMaxTE.png"));
+    return {renderSweepParameterFigure(ordered, key, spansTwoDecades(xs), "Time error (ns)",
+                                       "Max |TE| and MTIE at 100 s against " + key, maxTimeErrorLimits(sweep.masks)),
+            sweep.path("SweepMaxTE.png")};
 }
 
 } // namespace
 
 void saveSweepCharts(const SweepSetting& sweep, const std::vector<CollectedRow>& rows)
 {
-    saveStatisticChart(sweep, rows, MaskMetric::MTIE);
-    saveStatisticChart(sweep, rows, MaskMetric::TDEV);
+    std::vector<std::future<void>> saved;
+    const auto save = [&saved](PendingChart chart) {
+        saved.push_back(std::async(std::launch::async, [chart = std::move(chart)] {
+            saveFigureImage(chart.image, chart.fileName);
+        }));
+    };
+    save(statisticChart(sweep, rows, MaskMetric::MTIE));
+    save(statisticChart(sweep, rows, MaskMetric::TDEV));
     if (const std::optional<std::size_t> numeric = theNumericParameter(sweep.plan))
-        saveParameterChart(sweep, rows, *numeric);
+        save(parameterChart(sweep, rows, *numeric));
+    // Every chart is waited for before the first failure is passed on.
+    for (std::future<void>& chart : saved)
+        chart.wait();
+    for (std::future<void>& chart : saved)
+        chart.get();
 }
 
 } // namespace pelorin

@@ -67,7 +67,11 @@ int runSingleCase(const pelorin::BatchArguments& arguments, const QByteArray& ca
         std::cerr << "pelorin-batch: " << e.what() << '\n';
         return kBatchUnusable;
     }
-    std::unique_ptr<QApplication> application = startApplication(programName);
+    // Figures are drawn by widgets; a run that writes no file draws none, and starts
+    // sooner without them (a sweep's points run this way by the thousand).
+    std::unique_ptr<QApplication> application;
+    if (!arguments.summaryOnly)
+        application = startApplication(programName);
 
     options.saveBase = arguments.saveBase;
     options.writeFiles = !arguments.summaryOnly;
