@@ -17,14 +17,18 @@ std::string durationText(double seconds)
     return std::to_string(total) + " s";
 }
 
-std::string sweepProgressLine(std::size_t finished, std::size_t failed, std::size_t total,
-                              std::optional<double> secondsLeft, int barWidth)
+std::string sweepProgressLine(const SweepTally& tally, std::size_t total, std::optional<double> secondsLeft,
+                              int barWidth)
 {
-    const std::size_t filled = total == 0 ? 0 : std::min(finished, total) * barWidth / total;
-    std::string line = "Sweep [" + std::string(filled, '#') + std::string(barWidth - filled, '-') + "] "
+    const std::size_t finished = tally.finished;
+    const std::size_t width = static_cast<std::size_t>(barWidth);
+    const std::size_t filled = total == 0 ? 0 : std::min(finished, total) * width / total;
+    std::string line = "Sweep [" + std::string(filled, '#') + std::string(width - filled, '-') + "] "
         + std::to_string(finished) + "/" + std::to_string(total) + " points";
-    if (failed > 0)
-        line += ", " + std::to_string(failed) + " failed";
+    if (tally.refused > 0)
+        line += ", " + std::to_string(tally.refused) + " refused";
+    if (tally.failed > 0)
+        line += ", " + std::to_string(tally.failed) + " failed";
     if (finished < total)
         line += secondsLeft ? ", about " + durationText(*secondsLeft) + " left" : std::string(", estimating time left");
     return line;

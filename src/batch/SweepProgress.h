@@ -1,6 +1,6 @@
 #pragma once
 // A sweep's progress on a terminal: one line redrawn in place,
-//   Sweep [#########---------------------]  7/20 points, 1 failed, about 1 min 5 s left
+//   Sweep [#########---------------------] 7/20 points, 1 failed, about 1 min 5 s left
 // Messages printed meanwhile clear the line first and the line is drawn again below them.
 #include <cstddef>
 #include <cstdio>
@@ -12,10 +12,16 @@ namespace pelorin {
 // "12 s", "1 min 5 s", "2 h 3 min"
 std::string durationText(double seconds);
 
-// The line for `finished` of `total` points, `failed` of them refused or failed, and
-// the time left when it can be told yet.
-std::string sweepProgressLine(std::size_t finished, std::size_t failed, std::size_t total,
-                              std::optional<double> secondsLeft, int barWidth = 30);
+// How many points have ended, and how.
+struct SweepTally {
+    std::size_t finished = 0;
+    std::size_t refused = 0;
+    std::size_t failed = 0;
+};
+
+// The line for a tally of `total` points and the time left when it can be told yet.
+std::string sweepProgressLine(const SweepTally& tally, std::size_t total, std::optional<double> secondsLeft,
+                              int barWidth = 30);
 
 class SweepProgressLine {
 public:

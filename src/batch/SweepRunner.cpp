@@ -1,5 +1,6 @@
 #include "batch/SweepRunner.h"
 
+#include "batch/BatchMessages.h"
 #include "batch/SweepProgress.h"
 #include "core/Errors.h"
 
@@ -39,7 +40,7 @@ public:
         if (progress_)
             ticker.start(1000);
         showProgress();
-        if (finished_ < total)
+        if (tally_.finished < total)
             loop_.exec();
         if (progress_)
             progress_->finish();
@@ -72,17 +73,24 @@ private:
         printMessages(point, process->readAllStandardError().toStdString());
         if (!QFile::exists(QString::fromStdString(rowFile(point))))
             writeRowOfLostPoint(point, *process);
-        // A point ends refused (3) or failed (any other status but 0).
-        if (process->error() == QProcess::FailedToStart || process->exitStatus() == QProcess::CrashExit
-            || process->exitCode() != 0)
-            ++unsuccessful_;
+        tallyEnd(*process);
         process->deleteLater();
-        ++finished_;
         if (next_ < sweep_.plan.pointCount())
             startNext();
         showProgress();
-        if (finished_ == sweep_.plan.pointCount())
+        if (tally_.finished == sweep_.plan.pointCount())
             loop_.quit();
+    }
+
+    // A point ends done (0), refused (3) or failed (any other end).
+    void tallyEnd(const QProcess& process)
+    {
+        ++tally_.finished;
+        const bool exited = process.error() != QProcess::FailedToStart && process.exitStatus() == QProcess::NormalExit;
+        if (exited && process.exitCode() == kBatchRefused)
+            ++tally_.refused;
+        else if (!exited || process.exitCode() != kBatchDone)
+            ++tally_.failed;
     }
 
     void printMessages(std::size_t point, const std::string& messages)
@@ -121,9 +129,9 @@ private:
             return;
         const std::size_t total = sweep_.plan.pointCount();
         std::optional<double> secondsLeft;
-        if (finished_ > 0)
-            secondsLeft = clock_.elapsed() / 1000.0 / finished_ * (total - finished_);
-        progress_->show(sweepProgressLine(finished_, unsuccessful_, total, secondsLeft));
+        if (tally_.finished > 0)
+            secondsLeft = clock_.elapsed() / 1000.0 / tally_.finished * (total - tally_.finished);
+        progress_->show(sweepProgressLine(tally_, total, secondsLeft));
     }
 
     const SweepSetting& sweep_;
@@ -134,8 +142,7 @@ private:
     QEventLoop loop_;
     QElapsedTimer clock_;
     std::size_t next_ = 0;
-    std::size_t finished_ = 0;
-    std::size_t unsuccessful_ = 0;
+    SweepTally tally_;
 };
 
 } // namespace

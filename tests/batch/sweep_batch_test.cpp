@@ -124,14 +124,35 @@ TEST_F(SweepBatchTest, RefusedAndFailingPointsAreReportedAndTheOthersGoOn)
     EXPECT_TRUE(sweep.standardError.contains("[ptp.bandwidthHz=0.5] Run Error!: ValueError: "));
 }
 
-TEST_F(SweepBatchTest, SummaryOnlyWritesTheSweepsFilesAlone)
+// Memory exhaustion in one point, forced by an address-space limit the run's memory
+// estimate does not know about, ends that point's process only.
+TEST_F(SweepBatchTest, APointThatRunsOutOfMemoryFailsAlone)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#endif
+    writeText(path("case.json"), QString(kDriftSweep).arg(R"({"duration": [600, 3000000, 1200]})"));
+    const BatchRun sweep = runProgram(dir_.path(), "/bin/sh",
+                                      {"-c", "ulimit -v 1500000 && exec \"$0\" case.json --summary-only",
+                                       batchExecutable()});
+    EXPECT_EQ(sweep.exitCode, 1);
+    const QStringList lines = summary();
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[1].startsWith("600,done,,"));
+    EXPECT_TRUE(cellsOf(lines[1])[9].isEmpty()) << "600 s has no MTIE at 1000 s on its grid";
+    EXPECT_TRUE(lines[2].startsWith("3000000,failed,\"Run Error!: MemoryError: ")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].startsWith("1200,done,,"));
+    EXPECT_FALSE(cellsOf(lines[3])[9].isEmpty());
+}
+
+TEST_F(SweepBatchTest, SummaryOnlyWritesTheSweepsFilesAloneUnderTheSaveBaseGiven)
 {
     const BatchRun sweep = runSweep(R"({"ptp.bandwidthHz": {"from": 0.001, "to": 0.1, "count": 3, "scale": "log"}})",
-                                    {"--summary-only"});
+                                    {"--summary-only", "--out", "results/other"});
     ASSERT_EQ(sweep.exitCode, 0) << sweep.standardError.toStdString();
     EXPECT_EQ(QDir(resultsFolder()).entryList(QDir::Files, QDir::Name),
-              QStringList({"swSweepMTIE.png", "swSweepMaxTE.png", "swSweepSummary.csv", "swSweepTDEV.png"}));
-    const QStringList lines = summary();
+              QStringList({"otherSweepMTIE.png", "otherSweepMaxTE.png", "otherSweepSummary.csv", "otherSweepTDEV.png"}));
+    const QStringList lines = readLines(path("results/otherSweepSummary.csv"));
     ASSERT_EQ(lines.size(), 4);
     EXPECT_TRUE(lines[1].startsWith("0.001,done,,"));
     EXPECT_TRUE(lines[2].startsWith("0.01,done,,"));
