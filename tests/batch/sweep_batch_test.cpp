@@ -194,6 +194,25 @@ TEST_F(SweepBatchTest, SweepOptionsAreRefusedWhereTheyDoNotApply)
     EXPECT_TRUE(row.standardError.contains("--summary-row runs one point"));
 }
 
+TEST_F(SweepBatchTest, APlainCasesSummaryRowHasNoParameterColumnsAndItsWriteFailureExitsOne)
+{
+    writeText(path("single.json"), R"({"carrierFrequencyMHz": 10, "dailyDrift": {"ppbPerDay": 5}, "duration": 600,
+        "saveBase": "results/s"})");
+    const BatchRun row = runBatch(dir_.path(), {"single.json", "--summary-only", "--summary-row", "results/row.csv"});
+    ASSERT_EQ(row.exitCode, 0) << row.standardError.toStdString();
+    const QStringList lines = readLines(path("results/row.csv"));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith("Status,Message,Max |TE| (ns),"));
+    EXPECT_TRUE(lines[1].startsWith("done,,"));
+    EXPECT_TRUE(QFile::exists(path("results/rowCurves.csv")));
+    EXPECT_EQ(filesEndingWith(resultsFolder(), ".png"), QStringList()) << "--summary-only writes no result file";
+
+    const BatchRun unwritable = runBatch(dir_.path(), {"single.json", "--summary-row", "no/such/folder/row.csv"});
+    EXPECT_EQ(unwritable.exitCode, 1);
+    EXPECT_TRUE(unwritable.standardError.contains("pelorin-batch: cannot write the summary row: FileSystemError: "))
+        << unwritable.standardError.toStdString();
+}
+
 TEST_F(SweepBatchTest, PointsRunByGnuParallelCollectToTheSameSummary)
 {
     const QString program = QStandardPaths::findExecutable("parallel");
