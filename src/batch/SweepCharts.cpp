@@ -137,8 +137,13 @@ PendingChart parameterChart(const SweepSetting& sweep, const std::vector<Collect
         ordered.push_back(series[group].second);
     }
     const std::string& key = sweep.plan.parameters[numeric].key;
+    // Values that span decades (an OCXO beside a TCXO) are read on a logarithmic axis.
+    std::vector<double> ys;
+    for (const SweepParameterSeries& s : ordered)
+        ys.insert(ys.end(), s.yNs.begin(), s.yNs.end());
+    const std::vector<SweepLevel> levels = maxTimeErrorLimits(sweep.masks);
     return {renderSweepParameterFigure(ordered, key, spansTwoDecades(xs), "Time error (ns)",
-                                       "Max |TE| and MTIE at 100 s against " + key, maxTimeErrorLimits(sweep.masks)),
+                                       "Max |TE| and MTIE at 100 s against " + key, levels, spansTwoDecades(ys)),
             sweep.path("SweepMaxTE.png")};
 }
 

@@ -5,6 +5,7 @@
 #include "batch/ProgressBar.h"
 #include "batch/SweepRunner.h"
 #include "core/Errors.h"
+#include "run/RunChecks.h"
 
 #include <QThread>
 
@@ -23,7 +24,8 @@ int sweepStatus(const SweepCounts& counts, bool requirePass)
 
 void printCounts(const SweepSetting& sweep, const SweepCounts& counts)
 {
-    std::cout << "Sweep: " << sweep.plan.pointCount() << " points: " << counts.done << " done, " << counts.refused
+    const std::size_t points = sweep.plan.pointCount();
+    std::cout << "Sweep: " << points << (points == 1 ? " point: " : " points: ") << counts.done << " done, " << counts.refused
               << " refused, " << counts.failed << " failed";
     if (counts.missing > 0)
         std::cout << ", " << counts.missing << " missing";
@@ -90,6 +92,12 @@ int runSweepCommand(const BatchArguments& arguments, const QByteArray& caseText,
     try {
         if (arguments.emitPoints)
             return emitPoints(sweep, *arguments.emitPoints);
+        // The sweep's own files go under its save base: refused as a single run would be,
+        // before any point runs.
+        if (const std::optional<std::string> problem = saveBaseProblem(sweep.saveBase)) {
+            printBoxMessage(std::cerr, "Warning!", *problem);
+            return kBatchRefused;
+        }
         if (arguments.collectFolder)
             return collect(sweep, *arguments.collectFolder, arguments.requirePass);
         return runHere(sweep, arguments, program);

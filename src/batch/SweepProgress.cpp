@@ -30,7 +30,9 @@ std::string sweepProgressLine(const SweepTally& tally, std::size_t total, std::o
     if (tally.failed > 0)
         line += ", " + std::to_string(tally.failed) + " failed";
     if (finished < total)
-        line += secondsLeft ? ", about " + durationText(*secondsLeft) + " left" : std::string(", estimating time left");
+        line += !secondsLeft     ? std::string(", estimating time left")
+            : *secondsLeft < 1 ? std::string(", under a second left")
+                               : ", about " + durationText(*secondsLeft) + " left";
     return line;
 }
 

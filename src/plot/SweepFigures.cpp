@@ -286,13 +286,13 @@ QImage renderSweepStatisticFigure(const std::vector<SweepCurve>& curves, const s
 
 QImage renderSweepParameterFigure(const std::vector<SweepParameterSeries>& series, const std::string& xLabel,
                                   bool logX, const std::string& yLabel, const std::string& title,
-                                  const std::vector<SweepLevel>& levels)
+                                  const std::vector<SweepLevel>& levels, bool logY)
 {
     std::vector<PointArrays> lines;
     DrawnValues drawn;
     for (const SweepParameterSeries& s : series) {
         requireSameLength(s.x.size(), s.yNs.size(), "the series '" + s.legend + "'");
-        lines.push_back(drawablePoints(s.x, s.yNs, logX, false));
+        lines.push_back(drawablePoints(s.x, s.yNs, logX, logY));
         drawn.add(lines.back());
     }
     std::vector<double> yWithLevels = drawn.y;
@@ -302,9 +302,9 @@ QImage renderSweepParameterFigure(const std::vector<SweepParameterSeries>& serie
     QCustomPlot plot;
     plot.setAutoAddPlottableToLegend(false);
     styleFigureAxis(plot.xAxis, xLabel, logX, logX ? logDataAxisRange(drawn.x) : linearAxisRange(drawn.x));
-    styleFigureAxis(plot.yAxis, yLabel, false, linearAxisRange(yWithLevels));
+    styleFigureAxis(plot.yAxis, yLabel, logY, logY ? logDecadeAxisRange(yWithLevels) : linearAxisRange(yWithLevels));
     makeRoomForMarkers(plot.xAxis, logX);
-    makeRoomForMarkers(plot.yAxis, false);
+    makeRoomForMarkers(plot.yAxis, logY);
     frameFigure(plot, title);
     const int firstBandRow = plot.plotLayout()->rowCount();
 

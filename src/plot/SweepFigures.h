@@ -64,14 +64,14 @@ struct SweepLevel {
 };
 
 // The series as lines through point markers, in the order of x; x axis labelled
-// xLabel (the parameter's key, "chainLength"), logarithmic when logX; a linear y axis
-// labelled yLabel ("Time error (ns)") that covers the levels too; a legend of the
+// xLabel (the parameter's key, "chainLength"), logarithmic when logX; a y axis
+// labelled yLabel ("Time error (ns)"), logarithmic when logY, that covers the levels too; a legend of the
 // series and the levels under the plot. Throws ValueError when a series' x and y
 // differ in length.
 
 QImage renderSweepParameterFigure(const std::vector<SweepParameterSeries>& series, const std::string& xLabel,
                                   bool logX, const std::string& yLabel, const std::string& title,
-                                  const std::vector<SweepLevel>& levels = {});
+                                  const std::vector<SweepLevel>& levels = {}, bool logY = false);
 
 // Whether swept values call for a logarithmic axis: every value finite and positive,
 // and the largest at least 100 times the smallest.

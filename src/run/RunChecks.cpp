@@ -183,13 +183,10 @@ private:
     // The folder is checked now so that a run is not lost at its first result file.
     void readSaveBase()
     {
-        if (texts_.saveFilename.empty()) {
-            cancel("Save path and filename base is not defined! Simulation cancelled!");
-            return;
-        }
-        data_.saveFilenameBase = texts_.saveFilename;
-        if (!saveFolderIsWritable(texts_.saveFilename))
-            cancel("Save path folder does not exist or is not writable! Simulation cancelled!");
+        if (!texts_.saveFilename.empty())
+            data_.saveFilenameBase = texts_.saveFilename;
+        if (const std::optional<std::string> problem = saveBaseProblem(texts_.saveFilename))
+            cancel(*problem);
     }
 
     void readChainLength()
@@ -292,6 +289,15 @@ private:
 RunCheckResult checkRunParameters(pelorinGUIData& data, const RunFieldTexts& texts, const RunCheckHooks& hooks)
 {
     return RunChecker(data, texts, hooks).run();
+}
+
+std::optional<std::string> saveBaseProblem(const std::string& saveBase)
+{
+    if (saveBase.empty())
+        return std::string("Save path and filename base is not defined! Simulation cancelled!");
+    if (!saveFolderIsWritable(saveBase))
+        return std::string("Save path folder does not exist or is not writable! Simulation cancelled!");
+    return std::nullopt;
 }
 
 } // namespace pelorin

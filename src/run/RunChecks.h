@@ -61,4 +61,8 @@ struct RunCheckResult {
 RunCheckResult checkRunParameters(pelorinGUIData& data, const RunFieldTexts& texts,
                                   const RunCheckHooks& hooks = {});
 
+// The Run button's refusal of a save base, or nothing when it can be used: empty, or
+// a folder that does not exist or cannot be written.
+std::optional<std::string> saveBaseProblem(const std::string& saveBase);
+
 } // namespace pelorin

@@ -189,6 +189,11 @@ TEST_F(SweepBatchTest, SweepOptionsAreRefusedWhereTheyDoNotApply)
         EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
         EXPECT_TRUE(run.standardError.contains("needs a case file with a \"sweep\"")) << run.standardError.toStdString();
     }
+    // The sweep's save base is checked as the Run button checks it, before any point runs.
+    const BatchRun noFolder = runSweep(R"({"chainLength": [1, 2]})", {"--out", "missing/sw"});
+    EXPECT_EQ(noFolder.exitCode, 3);
+    EXPECT_EQ(messageLines(noFolder.standardError),
+              QStringList{"Warning!: Save path folder does not exist or is not writable! Simulation cancelled!"});
     const BatchRun row = runSweep(R"({"chainLength": [1]})", {"--summary-row", "r.csv"});
     EXPECT_EQ(row.exitCode, 2);
     EXPECT_TRUE(row.standardError.contains("--summary-row runs one point"));
