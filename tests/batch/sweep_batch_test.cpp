@@ -159,6 +159,22 @@ TEST_F(SweepBatchTest, SummaryOnlyWritesTheSweepsFilesAloneUnderTheSaveBaseGiven
     EXPECT_TRUE(lines[3].startsWith("0.1,done,,"));
 }
 
+TEST_F(SweepBatchTest, RequirePassExitsFourWhenADonePointDoesNotPass)
+{
+    writeText(path("tight.csv"), "1,1e-9\n100,1e-9\n");
+    const QString sweep = R"({"carrierFrequencyMHz": 10, "dailyDrift": {"ppbPerDay": 5}, "duration": 600,
+        "customMasks": [{"name": "Tight", "metric": "MTIE", "file": "tight.csv"}], "saveBase": "results/sw",
+        "sweep": {"dailyDrift.ppbPerDay": [0, 5]}})";
+    const BatchRun judged = runCaseText(sweep, {"--summary-only", "--require-pass"});
+    EXPECT_EQ(judged.exitCode, 4) << judged.standardError.toStdString();
+    const QStringList lines = summary();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].endsWith(",Tight verdict,Tight worst margin (ns)"));
+    EXPECT_TRUE(lines[1].contains(",PASS,")) << lines[1].toStdString() << ": no drift, no time error";
+    EXPECT_TRUE(lines[2].contains(",FAIL,-")) << lines[2].toStdString();
+    EXPECT_EQ(runCaseText(sweep, {"--summary-only"}).exitCode, 0) << "without --require-pass a FAIL is a result";
+}
+
 TEST_F(SweepBatchTest, BrokenSweepsExitTwoNamingTheKeyBeforeAnythingRuns)
 {
     const std::vector<std::pair<QString, QString>> cases = {
