@@ -53,6 +53,8 @@ BatchArguments parseBatchArguments(const std::vector<std::string>& arguments)
             parsed.listMasks = true;
         } else if (argument == "--require-pass") {
             parsed.requirePass = true;
+        } else if (argument == "--sweep-worker") {
+            parsed.sweepWorker = true;
         } else if (argument == "--summary-only") {
             parsed.summaryOnly = true;
         } else if (argument == "--out") {
@@ -81,7 +83,7 @@ BatchArguments parseBatchArguments(const std::vector<std::string>& arguments)
     if (jobs)
         parsed.jobs = jobCount(*jobs);
     checkCombinations(parsed);
-    if (!haveCase && !parsed.help && !parsed.version && !parsed.listMasks)
+    if (!haveCase && !parsed.help && !parsed.version && !parsed.listMasks && !parsed.sweepWorker)
         throw UsageError("no case file given");
     return parsed;
 }

@@ -83,6 +83,9 @@ struct BatchArguments {
     std::optional<std::string> summaryRow;    // --summary-row FILE: a point's row of a sweep summary
     std::optional<std::string> emitPoints;    // --emit-points DIR: write the points' cases, run nothing
     std::optional<std::string> collectFolder; // --collect DIR: gather the rows found in DIR
+    // --sweep-worker: run the points a sweep hands over on standard input (the sweep's
+    // own worker processes; not for users, so --help does not list it)
+    bool sweepWorker = false;
 };
 
 // The arguments after the program name, in any order. Throws UsageError for a missing

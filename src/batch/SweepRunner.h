@@ -1,11 +1,13 @@
 #pragma once
-// Runs a sweep on this machine: every point as a worker process of its own (this
-// program, given the point's case and the file for its summary row), up to `jobs` at
-// a time, then collects their rows into the sweep's summary and charts.
+// Runs a sweep on this machine: `jobs` worker processes (this program, see
+// SweepWorker.h) take the points one after another, each point's run writing its own
+// summary row; then the rows are collected into the sweep's summary and charts.
 //
 // Processes rather than threads: a point that runs out of memory or crashes ends
-// its own process only and shows in the summary as failed, and a point run here is
-// exactly the run a cluster job makes of an emitted point.
+// its own worker only (it shows in the summary as failed, and a fresh worker takes
+// the points left), and a point run here is exactly the run a cluster job makes of
+// an emitted point. Workers rather than one process per point: the program starts
+// once per worker, which for short points is most of their time.
 #include "batch/SweepCollector.h"
 
 #include <ostream>

@@ -9,6 +9,7 @@
 #include "batch/ProgressBar.h"
 #include "batch/SweepCommand.h"
 #include "batch/SweepPlan.h"
+#include "batch/SweepWorker.h"
 
 #include <QApplication>
 #include <QString>
@@ -116,6 +117,13 @@ int main(int argc, char** argv)
     if (arguments.listMasks) {
         std::cout << maskCatalogueListing();
         return kBatchDone;
+    }
+
+    if (arguments.sweepWorker) {
+        std::unique_ptr<QApplication> application;
+        if (!arguments.summaryOnly)
+            application = startApplication(argv[0]);
+        return runSweepWorker(std::cin, std::cout, arguments.summaryOnly);
     }
 
     QByteArray caseText;

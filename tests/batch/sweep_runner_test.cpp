@@ -1,8 +1,9 @@
-// The sweep runner when a point's process does not end as a point should: it cannot
-// start, ends without its row, or is killed. The point is reported failed, saying
-// how, and the other points and the summary go on.
+// The sweep runner when a worker process does not run its points as it should: it
+// cannot start, ends without a row, or is killed. The point it held is reported
+// failed, saying how, and the other points and the summary go on.
 #include "batch/SweepRunner.h"
 #include "batch/SweepSetting.h"
+#include "batch/SweepWorker.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,8 @@ namespace {
 
 const char* const kSweep = R"({"carrierFrequencyMHz": 10, "dailyDrift": {"ppbPerDay": 5}, "duration": 600,
     "sweep": {"dailyDrift.ppbPerDay": [1, 2]}})";
+const char* const kThreePoints = R"({"carrierFrequencyMHz": 10, "dailyDrift": {"ppbPerDay": 5}, "duration": 600,
+    "sweep": {"dailyDrift.ppbPerDay": [1, 2, 3]}})";
 
 std::vector<std::string> summaryLines(const std::string& fileName)
 {
@@ -30,11 +33,12 @@ std::vector<std::string> summaryLines(const std::string& fileName)
 }
 
 // Runs the sweep with `program` in place of pelorin-batch for its points.
-std::vector<std::string> runWith(const QTemporaryDir& dir, const std::string& program, SweepCounts& counts)
+std::vector<std::string> runWith(const QTemporaryDir& dir, const std::string& program, SweepCounts& counts,
+                                 const char* sweepCase = kSweep, unsigned jobs = 2)
 {
-    const SweepSetting sweep = readSweepSetting(kSweep, dir.path(), dir.filePath("s").toStdString());
+    const SweepSetting sweep = readSweepSetting(sweepCase, dir.path(), dir.filePath("s").toStdString());
     SweepRunOptions options;
-    options.jobs = 2;
+    options.jobs = jobs;
     options.program = program;
     std::ostringstream messages;
     counts = runSweep(sweep, options, messages);
@@ -74,4 +78,34 @@ TEST(SweepRunner, PointsWhoseProcessesEndWithoutARowAreReportedFailed)
         EXPECT_EQ(lines[1].rfind("1,failed," + c.message, 0), 0u) << lines[1];
         EXPECT_EQ(lines[2].rfind("2,failed," + c.message, 0), 0u) << lines[2];
     }
+}
+
+// A worker that ends in the middle of a point takes only that point with it; a fresh
+// worker goes on with the rest. This one reports its first point (without writing its
+// row) and is killed at its second.
+TEST(SweepRunner, AWorkerThatDiesIsReplacedForThePointsLeft)
+{
+    QTemporaryDir dir;
+    writeScript(dir.filePath("worker.sh"),
+                "#!/bin/sh\nread point\necho 'message Warning!: first'\necho 'ended 0'\nread point\nkill -9 $$\n");
+    SweepCounts counts;
+    const std::vector<std::string> lines = runWith(dir, dir.filePath("worker.sh").toStdString(), counts, kThreePoints, 1);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1].rfind("1,failed,Warning!: first,", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind("2,failed,the point's process ended abnormally (killed or crashed),", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3].rfind("3,failed,Warning!: first,", 0), 0u) << lines[3];
+}
+
+TEST(SweepWorker, ReportsAreReadLineByLine)
+{
+    WorkerReport report;
+    readWorkerLine("message Warning!: Chain length is not defined! Setting to 1!", report);
+    readWorkerLine("stray text", report);
+    EXPECT_FALSE(report.endedWith);
+    readWorkerLine("ended 3", report);
+    EXPECT_EQ(report.endedWith, 3);
+    EXPECT_EQ(report.messages,
+              (std::vector<std::string>{"Warning!: Chain length is not defined! Setting to 1!", "stray text"}));
+    EXPECT_EQ(workerAssignment("/tmp/p/point-0001.json", "/tmp/p/point-0001Row.csv"),
+              "/tmp/p/point-0001.json\t/tmp/p/point-0001Row.csv\n");
 }
