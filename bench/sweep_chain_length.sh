@@ -30,9 +30,11 @@ now() { date +%s.%N; }
 
 # The resident memory (KB) of a process and all its descendants.
 tree_rss() {
-    local total=0 pid
+    local total=0 pid rss
     for pid in "$1" $(pgrep -P "$1" || true); do
-        total=$((total + $(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0)))
+        # A process that has just ended has no VmRSS line, or no status file at all.
+        rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status" 2>/dev/null || true)
+        total=$((total + ${rss:-0}))
     done
     echo "$total"
 }
