@@ -137,19 +137,16 @@ QCPTextElement* endLabel(QCustomPlot& plot, QCPMarginGroup* edges, const QString
 }
 
 // The first point's label under the bar's left end and the last one's under its right
-// end: side by side when both fit, else on two lines, so neither is ever cut short.
+// end, on lines of their own: text is measured at one resolution and drawn at
+// another, so two labels side by side could overlap or be cut short.
 void addEndLabels(QCustomPlot& plot, QCPMarginGroup* edges, const std::vector<SweepCurve>& curves)
 {
     const QString first = "1: " + QString::fromStdString(curves.front().label);
     const QString last = QString::number(curves.size()) + ": " + QString::fromStdString(curves.back().label);
-    const QFontMetrics metrics(figureFont(kLegendFontPt));
-    const int gapPx = 40;
-    const bool sideBySide =
-        2 * std::max(metrics.horizontalAdvance(first), metrics.horizontalAdvance(last)) + gapPx <= kPlotWidthEstimatePx;
     auto* ends = new QCPLayoutGrid;
     addBandRow(plot, ends);
     ends->addElement(0, 0, endLabel(plot, edges, first, Qt::AlignLeft));
-    ends->addElement(sideBySide ? 0 : 1, sideBySide ? 1 : 0, endLabel(plot, edges, last, Qt::AlignRight));
+    ends->addElement(1, 0, endLabel(plot, edges, last, Qt::AlignRight));
 }
 
 // Point numbers along the colour-scale bar: both ends, which the labels under the bar
