@@ -165,4 +165,12 @@ std::string pointRowFileName(const SweepPlan& plan, std::size_t point)
     return "point-" + pointNumber(plan, point) + "Row.csv";
 }
 
+std::string curvesFileName(const std::string& rowFile)
+{
+    const std::string extension = ".csv";
+    const bool csv = rowFile.size() > extension.size()
+        && rowFile.compare(rowFile.size() - extension.size(), extension.size(), extension) == 0;
+    return (csv ? rowFile.substr(0, rowFile.size() - extension.size()) : rowFile) + "Curves.csv";
+}
+
 } // namespace pelorin

@@ -51,4 +51,7 @@ std::string pointSaveBase(const SweepPlan& plan, std::size_t point, const std::s
 std::string pointFileName(const SweepPlan& plan, std::size_t point);
 std::string pointRowFileName(const SweepPlan& plan, std::size_t point);
 
+// Where the MTIE and TDEV curves of a row file go: "pointRow.csv" -> "pointRowCurves.csv".
+std::string curvesFileName(const std::string& rowFile);
+
 } // namespace pelorin

@@ -117,6 +117,17 @@ QByteArray pointText(const QJsonObject& caseObject, const SweepPlan& plan, std::
     return caseText(c);
 }
 
+// A row that an earlier emission's point wrote would pass for the new point's at
+// collection when their values agree, even if the case has changed around them.
+void removeEarlierRow(const std::string& rowFile)
+{
+    for (const std::string& file : {rowFile, curvesFileName(rowFile)}) {
+        QFile earlier(QString::fromStdString(file));
+        if (earlier.exists() && !earlier.remove())
+            throw FileSystemError("Cannot remove the earlier row \"" + file + "\": " + earlier.errorString().toStdString());
+    }
+}
+
 void writeFile(const std::string& path, const QByteArray& bytes)
 {
     QFile file(QString::fromStdString(path));
@@ -156,6 +167,7 @@ std::vector<std::string> emitSweepPoints(const QByteArray& caseJson, const Sweep
     QByteArray pointList;
     for (std::size_t point = 0; point < plan.pointCount(); ++point) {
         const std::string path = folder + "/" + pointFileName(plan, point);
+        removeEarlierRow(folder + "/" + pointRowFileName(plan, point));
         writeFile(path, pointText(caseObject, plan, point, caseFolder, pointSaveBase(plan, point, sweepSaveBase)));
         pointList += QByteArray::fromStdString(path) + '\n';
         paths.push_back(path);

@@ -29,8 +29,9 @@ void checkSweepPoints(const QByteArray& caseJson, const SweepPlan& plan, const Q
 
 // Writes folder/point-0001.json ... and folder/points.txt (one line per point, the point
 // file's path as folder + "/" + file name, "\n" line ends), creating the folder when
-// missing. Returns the point files' paths. Throws FileSystemError naming the folder or
-// the file that cannot be written.
+// missing, and removes the row files an earlier emission's points left there. Returns
+// the point files' paths. Throws FileSystemError naming the folder or the file that
+// cannot be written or removed.
 std::vector<std::string> emitSweepPoints(const QByteArray& caseJson, const SweepPlan& plan,
                                          const QString& caseFolder, const std::string& sweepSaveBase,
                                          const std::string& folder);

@@ -145,14 +145,6 @@ std::vector<std::string> summaryCells(const SummaryColumns& columns, const Point
     return cells;
 }
 
-std::string curvesFileName(const std::string& rowFile)
-{
-    const std::string extension = ".csv";
-    const bool csv = rowFile.size() > extension.size()
-        && rowFile.compare(rowFile.size() - extension.size(), extension.size(), extension) == 0;
-    return (csv ? rowFile.substr(0, rowFile.size() - extension.size()) : rowFile) + "Curves.csv";
-}
-
 void writePointRow(const std::string& rowFile, const SummaryColumns& columns, const PointResult& result)
 {
     // The curves first: a row file that says "done" always has its curves beside it.

@@ -3,6 +3,7 @@
 // (the header and one row) and, when it is done, its MTIE and TDEV curves beside it;
 // the sweep's summary and charts are made from those files alone, whether the points
 // ran on this machine or as jobs elsewhere.
+#include "batch/SweepPlan.h"
 #include "run/PointSummary.h"
 
 #include <optional>
@@ -49,9 +50,6 @@ struct PointResult {
 
 // The point's row of the table, one cell per header column.
 std::vector<std::string> summaryCells(const SummaryColumns& columns, const PointResult& result);
-
-// Where a row file's curves go: "pointRow.csv" -> "pointRowCurves.csv".
-std::string curvesFileName(const std::string& rowFile);
 
 // Writes the row file and, for a done point, its curves file (each complete or
 // untouched). Throws FileSystemError.

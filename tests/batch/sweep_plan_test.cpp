@@ -426,6 +426,19 @@ TEST_F(SweepEmitTest, WritesEveryPointAndTheListOfThem)
     }
 }
 
+TEST_F(SweepEmitTest, RemovesTheRowsOfAnEarlierEmissionAndNothingElse)
+{
+    const QDir folder(dir_.filePath("points"));
+    ASSERT_TRUE(folder.mkpath("."));
+    for (const char* name : {"point-0002Row.csv", "point-0002RowCurves.csv", "notes.txt"}) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    emitSweepPoints(json_, plan_, "/cases", "run", path("points"));
+    EXPECT_EQ(folder.entryList(QDir::Files, QDir::Name),
+              QStringList({"notes.txt", "point-0001.json", "point-0002.json", "point-0003.json", "points.txt"}));
+}
+
 TEST_F(SweepEmitTest, NamesWhatCannotBeWritten)
 {
     QFile file(dir_.filePath("file.txt"));
