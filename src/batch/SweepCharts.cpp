@@ -82,11 +82,7 @@ std::optional<std::size_t> theNumericParameter(const SweepPlan& plan)
 // values; each group gives a max |TE| and an MTIE at 100 s series.
 std::string groupName(const SweepSetting& sweep, std::size_t point, std::size_t numeric)
 {
-    std::string name;
-    const std::vector<std::string> values = sweep.parameterValues(point);
-    for (std::size_t k = 0; k < values.size(); ++k)
-        if (k != numeric)
-            name += (name.empty() ? "" : ", ") + sweep.plan.parameters[k].key + "=" + values[k];
+    const std::string name = sweep.plan.keyValues(point, ", ", numeric);
     return name.empty() ? name : " [" + name + "]";
 }
 

@@ -41,7 +41,7 @@ SweepCounts collectSweep(const SweepSetting& sweep, const std::string& folder, s
     std::vector<std::vector<std::string>> cells;
     for (std::size_t point = 0; point < sweep.plan.pointCount(); ++point) {
         const std::string rowFile = folder + "/" + pointRowFileName(sweep.plan, point);
-        const std::vector<std::string> values = sweep.parameterValues(point);
+        const std::vector<std::string> values = sweep.plan.valueTexts(point);
         CollectedRow row;
         try {
             row = readPointRow(rowFile, sweep.columns, values);

@@ -108,22 +108,31 @@ std::vector<std::size_t> SweepPlan::valueIndices(std::size_t point) const
     return indices;
 }
 
-std::string SweepPlan::label(std::size_t point) const
+std::vector<std::string> SweepPlan::valueTexts(std::size_t point) const
 {
     const std::vector<std::size_t> indices = valueIndices(point);
-    std::string text = "[";
+    std::vector<std::string> texts;
     for (std::size_t i = 0; i < parameters.size(); ++i)
-        text += (i == 0 ? "" : ", ") + parameters[i].key + "=" + parameters[i].valueText(indices[i]);
-    return text + "]";
+        texts.push_back(parameters[i].valueText(indices[i]));
+    return texts;
 }
+
+std::string SweepPlan::keyValues(std::size_t point, const std::string& separator,
+                                 std::optional<std::size_t> leftOut) const
+{
+    const std::vector<std::string> values = valueTexts(point);
+    std::string text;
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+        if (i != leftOut)
+            text += (text.empty() ? "" : separator) + parameters[i].key + "=" + values[i];
+    return text;
+}
+
+std::string SweepPlan::label(std::size_t point) const { return "[" + keyValues(point, ", ") + "]"; }
 
 std::string SweepPlan::fileNameForm(std::size_t point) const
 {
-    const std::vector<std::size_t> indices = valueIndices(point);
-    std::string form;
-    for (std::size_t i = 0; i < parameters.size(); ++i)
-        form += (i == 0 ? "" : "_") + parameters[i].key + "=" + parameters[i].valueText(indices[i]);
-    form = fileNameSafe(form);
+    const std::string form = fileNameSafe(keyValues(point, "_"));
     // Every form holds "=", so a numbered one never equals another point's form.
     return form.size() > kLongestFileNameForm ? "point-" + pointNumber(*this, point) : form;
 }

@@ -14,6 +14,7 @@
 #include <QJsonValue>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,11 @@ struct SweepPlan {
     std::vector<SweepParameter> parameters; // in written order
     std::size_t pointCount() const;
     std::vector<std::size_t> valueIndices(std::size_t point) const; // one per parameter, last fastest
+    // The point's values as labels and summary rows write them, one per parameter.
+    std::vector<std::string> valueTexts(std::size_t point) const;
+    // "key=value" for each parameter but the one left out, joined by the separator.
+    std::string keyValues(std::size_t point, const std::string& separator,
+                          std::optional<std::size_t> leftOut = std::nullopt) const;
     std::string label(std::size_t point) const;        // "[chainLength=5, temperature.fvsTFile=ocxo.csv]"
     std::string fileNameForm(std::size_t point) const; // "chainLength=5_temperature.fvsTFile=ocxo.csv"
 };

@@ -96,12 +96,11 @@ QByteArray caseText(const QJsonObject& caseObject)
 QJsonObject pointIdentity(const SweepPlan& plan, std::size_t point)
 {
     QJsonArray columns;
+    for (const SweepParameter& parameter : plan.parameters)
+        columns.append(QString::fromStdString(parameter.key));
     QJsonArray values;
-    const std::vector<std::size_t> indices = plan.valueIndices(point);
-    for (std::size_t i = 0; i < plan.parameters.size(); ++i) {
-        columns.append(QString::fromStdString(plan.parameters[i].key));
-        values.append(QString::fromStdString(plan.parameters[i].valueText(indices[i])));
-    }
+    for (const std::string& value : plan.valueTexts(point))
+        values.append(QString::fromStdString(value));
     return QJsonObject{{"number", static_cast<qint64>(point + 1)},
                        {"label", QString::fromStdString(plan.label(point))},
                        {"columns", columns},

@@ -206,7 +206,7 @@ private:
     void writeRowOfLostPoint(std::size_t point, const std::string& message)
     {
         PointResult lost;
-        lost.parameterValues = sweep_.parameterValues(point);
+        lost.parameterValues = sweep_.plan.valueTexts(point);
         lost.status = PointStatus::Failed;
         lost.message = message;
         writePointRow(rowFile(point), sweep_.columns, lost);

@@ -23,15 +23,6 @@ CaseMasks caseMasks(const QByteArray& caseText, const SweepPlan& plan, const QSt
 
 } // namespace
 
-std::vector<std::string> SweepSetting::parameterValues(std::size_t point) const
-{
-    std::vector<std::string> values;
-    const std::vector<std::size_t> indices = plan.valueIndices(point);
-    for (std::size_t k = 0; k < plan.parameters.size(); ++k)
-        values.push_back(plan.parameters[k].valueText(indices[k]));
-    return values;
-}
-
 SweepSetting readSweepSetting(const QByteArray& caseText, const QString& caseFolder,
                               const std::optional<std::string>& saveBaseOverride)
 {

@@ -23,8 +23,6 @@ struct SweepSetting {
     MaskSelection masks;
     SummaryColumns columns;
 
-    // A point's values as its summary row shows them.
-    std::vector<std::string> parameterValues(std::size_t point) const;
     // "<saveBase>SweepSummary.csv" and the like.
     std::string path(const char* suffix) const { return saveBase + suffix; }
 };
