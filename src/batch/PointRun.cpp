@@ -9,19 +9,13 @@ namespace pelorin {
 
 namespace {
 
-// The printed lines as one cell: a row stays one line of the table.
-std::string joinedLines(const std::string& text)
+std::vector<std::string> linesOf(const std::string& text)
 {
-    std::string joined;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.empty())
-            continue;
-        if (!joined.empty())
-            joined += " | ";
-        joined += line;
-    }
-    return joined;
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
 }
 
 PointStatus pointStatusOf(BatchStatus status)
@@ -32,15 +26,6 @@ PointStatus pointStatusOf(BatchStatus status)
 }
 
 } // namespace
-
-SummaryColumns caseSummaryColumns(const BatchCase& batchCase, const MaskSelection& masks)
-{
-    SummaryColumns columns;
-    columns.parameterKeys = batchCase.sweepColumns;
-    for (const MaskFamily& family : masks.families())
-        columns.familyNames.push_back(family.name);
-    return columns;
-}
 
 BatchStatus runPointCase(const BatchCase& batchCase, std::ostream& out, BatchOptions options,
                          const std::string& rowFile)
@@ -57,9 +42,9 @@ BatchStatus runPointCase(const BatchCase& batchCase, std::ostream& out, BatchOpt
     const BatchStatus status = runBatchCase(batchCase, messages, options);
     out << messages.str() << std::flush;
     result.status = pointStatusOf(status);
-    result.message = joinedLines(messages.str());
+    result.message = messageCell(linesOf(messages.str()));
     try {
-        writePointRow(rowFile, caseSummaryColumns(batchCase, options.masks), result);
+        writePointRow(rowFile, summaryColumnsFor(batchCase.sweepColumns, options.masks), result);
     } catch (const std::exception& e) {
         out << "pelorin-batch: cannot write the summary row: " << failureKindAndText(e) << std::endl;
         return kBatchFailed;

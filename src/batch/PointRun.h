@@ -10,9 +10,6 @@
 
 namespace pelorin {
 
-// The summary columns of a case: the sweep parameters it carries and its masks.
-SummaryColumns caseSummaryColumns(const BatchCase& batchCase, const MaskSelection& masks);
-
 // Runs the case as runBatchCase does, printing its messages on `out`, and writes its
 // row (and its curves when done) to rowFile. The row's Message holds the messages the
 // run printed, joined by " | ". Returns the run's status; kBatchFailed also when the

@@ -52,15 +52,15 @@ public:
     void run()
     {
         clock_.start();
-        const std::size_t total = sweep_.plan.pointCount();
-        for (std::size_t k = 0; k < std::min<std::size_t>(std::max(1u, options_.jobs), total); ++k)
+        for (std::size_t k = 0; k < std::min<std::size_t>(std::max(1u, options_.jobs), total()); ++k)
             startWorker();
         QTimer ticker;
         QObject::connect(&ticker, &QTimer::timeout, [this] { showProgress(); });
         if (progress_)
             ticker.start(1000);
         showProgress();
-        if (tally_.finished < total)
+        // A worker that could not start may have ended every point already.
+        if (tally_.finished < total())
             loop_.exec();
         if (progress_)
             progress_->finish();
@@ -147,8 +147,6 @@ private:
             if (next_ < total())
                 QTimer::singleShot(0, [this] { startWorker(); });
         }
-        if (tally_.finished == total())
-            loop_.quit();
     }
 
     void pointEnded(std::size_t point, const WorkerReport& report, const std::string& lostMessage)
@@ -156,7 +154,7 @@ private:
         printMessages(point, report.messages);
         // A point that wrote no row still gets one, so the summary says what became of it.
         if (!QFile::exists(QString::fromStdString(rowFile(point))))
-            writeRowOfLostPoint(point, report.messages.empty() ? lostMessage : joined(report.messages));
+            writeRowOfLostPoint(point, report.messages.empty() ? lostMessage : messageCell(report.messages));
         ++tally_.finished;
         if (report.endedWith == kBatchRefused)
             ++tally_.refused;
@@ -165,14 +163,6 @@ private:
         showProgress();
         if (tally_.finished == total())
             loop_.quit();
-    }
-
-    static std::string joined(const std::vector<std::string>& lines)
-    {
-        std::string text;
-        for (const std::string& line : lines)
-            text += (text.empty() ? "" : " | ") + line;
-        return text;
     }
 
     static std::string describeReport(const WorkerReport& report)

@@ -33,10 +33,10 @@ SweepSetting readSweepSetting(const QByteArray& caseText, const QString& caseFol
     checkSweepPoints(caseText, setting.plan, caseFolder);
     setting.saveBase = saveBaseOverride ? *saveBaseOverride : caseSaveBase(caseText);
     setting.masks = loadMaskSelection(caseMasks(caseText, setting.plan, caseFolder));
+    std::vector<std::string> keys;
     for (const SweepParameter& parameter : setting.plan.parameters)
-        setting.columns.parameterKeys.push_back(parameter.key);
-    for (const MaskFamily& family : setting.masks.families())
-        setting.columns.familyNames.push_back(family.name);
+        keys.push_back(parameter.key);
+    setting.columns = summaryColumnsFor(std::move(keys), setting.masks);
     return setting;
 }
 

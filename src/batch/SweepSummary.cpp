@@ -18,8 +18,6 @@ const std::vector<std::string> kCurveHeader = {"MTIE tau (s)", "MTIE (ns)", "TDE
 
 std::string numberCell(const std::optional<double>& value) { return value ? numberToText(*value) : std::string(); }
 
-std::string tauText(double tauS) { return numberToText(tauS); }
-
 void appendFigures(std::vector<std::string>& cells, const std::optional<PointSummary>& s)
 {
     cells.push_back(s ? numberToText(s->maxAbsTimeErrorNs) : std::string());
@@ -61,8 +59,8 @@ void writeCurves(const std::string& fileName, const PointCurves& c)
     for (std::size_t i = 0; i < length; ++i) {
         const bool mtie = i < c.mtieTauS.size() && i < c.mtieNs.size();
         const bool tdev = i < c.tdevTauS.size() && i < c.tdevNs.size();
-        rows.push_back({mtie ? tauText(c.mtieTauS[i]) : "", mtie ? numberToText(c.mtieNs[i]) : "",
-                        tdev ? tauText(c.tdevTauS[i]) : "", tdev ? numberToText(c.tdevNs[i]) : ""});
+        rows.push_back({mtie ? numberToText(c.mtieTauS[i]) : "", mtie ? numberToText(c.mtieNs[i]) : "",
+                        tdev ? numberToText(c.tdevTauS[i]) : "", tdev ? numberToText(c.tdevNs[i]) : ""});
     }
     writeCSVTextRows(fileName, rows);
 }
@@ -131,6 +129,24 @@ std::vector<std::string> SummaryColumns::header() const
         header.push_back(name + " worst margin (ns)");
     }
     return header;
+}
+
+SummaryColumns summaryColumnsFor(std::vector<std::string> parameterKeys, const MaskSelection& masks)
+{
+    SummaryColumns columns;
+    columns.parameterKeys = std::move(parameterKeys);
+    for (const MaskFamily& family : masks.families())
+        columns.familyNames.push_back(family.name);
+    return columns;
+}
+
+std::string messageCell(const std::vector<std::string>& lines)
+{
+    std::string cell;
+    for (const std::string& line : lines)
+        if (!line.empty())
+            cell += (cell.empty() ? "" : " | ") + line;
+    return cell;
 }
 
 std::vector<std::string> summaryCells(const SummaryColumns& columns, const PointResult& result)

@@ -26,6 +26,14 @@ struct SummaryColumns {
     std::vector<std::string> header() const;
 };
 
+// The columns of a sweep's table: its parameters' keys and the selected mask families.
+// A sweep and each of its points, wherever it runs, make them here alike.
+SummaryColumns summaryColumnsFor(std::vector<std::string> parameterKeys, const MaskSelection& masks);
+
+// What a point printed, as one Message cell: the lines that are not empty, joined by
+// " | ", so that a row stays one line of the table.
+std::string messageCell(const std::vector<std::string>& lines);
+
 // Headers of the figures the sweep charts read.
 inline const char* const kMaxTimeErrorHeader = "Max |TE| (ns)";
 inline const char* const kMtieAt100Header = "MTIE at 100 s (ns)";
