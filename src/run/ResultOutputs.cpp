@@ -55,6 +55,16 @@ RunStatistics computeRunStatistics(const SimulatedRun& run)
     return statistics;
 }
 
+ComplianceReport judgeRunStatistics(const SimulatedRun& run, const RunStatistics& statistics,
+                                    const MaskSelection& masks)
+{
+    if (masks.empty())
+        return {};
+    return judgeRun({run.data.outputDataTimeErrorTotalNs, run.sampleRateHz, statistics.mtieTauS,
+                     statistics.summary.mtieNs, statistics.tdevTauS, statistics.summary.tdevNs},
+                    masks);
+}
+
 void writeTimeDomainFiles(const SimulatedRun& run)
 {
     const pelorinGUIData& d = run.data;
@@ -86,11 +96,7 @@ BackgroundOutputs::BackgroundOutputs(const SimulatedRun& run, const MaskSelectio
 {
     statisticsReady_ = std::async(std::launch::async, [this, &run, &masks] {
                            statistics_ = computeRunStatistics(run);
-                           if (!masks.empty())
-                               compliance_ = judgeRun({run.data.outputDataTimeErrorTotalNs, run.sampleRateHz,
-                                                       statistics_.mtieTauS, statistics_.summary.mtieNs,
-                                                       statistics_.tdevTauS, statistics_.summary.tdevNs},
-                                                      masks);
+                           compliance_ = judgeRunStatistics(run, statistics_, masks);
                        }).share();
     // The files' own copy of the shared future: each thread waits on a copy of its own.
     filesWritten_ = std::async(std::launch::async, [this, &run, ready = statisticsReady_] {

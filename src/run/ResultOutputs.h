@@ -15,6 +15,10 @@ namespace pelorin {
 // MTIE and TDEV of the summary and of each component block, the series side by side.
 RunStatistics computeRunStatistics(const SimulatedRun& run);
 
+// The run's verdicts from its total time error and summary statistics; empty without masks.
+ComplianceReport judgeRunStatistics(const SimulatedRun& run, const RunStatistics& statistics,
+                                    const MaskSelection& masks);
+
 // "TimeError.csv", "FrequencyError.csv", "MTIE.csv" and "TDEV.csv" under the run's
 // save base, each written once, whole, with a column per component block.
 void writeTimeDomainFiles(const SimulatedRun& run);

@@ -206,11 +206,7 @@ ComplianceReport runResultsWithoutFiles(pelorinGUIData& data, double dataSampleR
     simulate(run);
     const RunStatistics statistics = computeRunStatistics(run.simulated);
     storeStatistics(data, run.simulated.components, statistics);
-    ComplianceReport report;
-    if (!masks.empty())
-        report = judgeRun({data.outputDataTimeErrorTotalNs, dataSampleRateHz, statistics.mtieTauS,
-                           statistics.summary.mtieNs, statistics.tdevTauS, statistics.summary.tdevNs},
-                          masks);
+    const ComplianceReport report = judgeRunStatistics(run.simulated, statistics, masks);
     run.setProgress(100);
     return report;
 }
