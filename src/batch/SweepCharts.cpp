@@ -1,12 +1,11 @@
 #include "batch/SweepCharts.h"
 
 #include "core/NumberText.h"
-#include "plot/PlotFacility.h"
+#include "plot/FigureWriter.h"
 #include "plot/SweepFigures.h"
 
 #include <algorithm>
 #include <cmath>
-#include <future>
 #include <map>
 
 namespace pelorin {
@@ -43,8 +42,7 @@ std::vector<SweepLimit> limitsOver(const SweepSetting& sweep, const std::vector<
     return limits;
 }
 
-// A chart drawn here (widgets stay on this thread) and encoded to PNG on a thread of
-// its own, beside the drawing of the next.
+// A chart drawn here (widgets stay on this thread), to be encoded to PNG elsewhere.
 struct PendingChart {
     QImage image;
     std::string fileName;
@@ -147,21 +145,14 @@ PendingChart parameterChart(const SweepSetting& sweep, const std::vector<Collect
 
 void saveSweepCharts(const SweepSetting& sweep, const std::vector<CollectedRow>& rows)
 {
-    std::vector<std::future<void>> saved;
-    const auto save = [&saved](PendingChart chart) {
-        saved.push_back(std::async(std::launch::async, [chart = std::move(chart)] {
-            saveFigureImage(chart.image, chart.fileName);
-        }));
-    };
+    // Each chart is encoded on the writer's thread while the next one is drawn here.
+    FigureWriter writer;
+    const auto save = [&writer](PendingChart chart) { writer.save(std::move(chart.image), std::move(chart.fileName)); };
     save(statisticChart(sweep, rows, MaskMetric::MTIE));
     save(statisticChart(sweep, rows, MaskMetric::TDEV));
     if (const std::optional<std::size_t> numeric = theNumericParameter(sweep.plan))
         save(parameterChart(sweep, rows, *numeric));
-    // Every chart is waited for before the first failure is passed on.
-    for (std::future<void>& chart : saved)
-        chart.wait();
-    for (std::future<void>& chart : saved)
-        chart.get();
+    writer.finish();
 }
 
 } // namespace pelorin
