@@ -8,16 +8,23 @@ namespace pelorin {
 
 namespace {
 
-// The value after an option; an option given twice is refused.
+// An option's value; an option given twice is refused.
+void setOnce(std::optional<std::string>& into, const std::string& value, const std::string& option)
+{
+    if (into)
+        throw UsageError(option + " is given twice");
+    into = value;
+}
+
+// The value after an option.
 void takeValue(const std::vector<std::string>& arguments, std::size_t& i, std::optional<std::string>& into,
                const std::string& what)
 {
     const std::string& option = arguments[i];
     if (i + 1 == arguments.size())
         throw UsageError(option + " needs " + what);
-    if (into)
-        throw UsageError(option + " is given twice");
-    into = arguments[++i];
+    setOnce(into, arguments[i + 1], option);
+    ++i;
 }
 
 unsigned jobCount(const std::string& text)
@@ -62,9 +69,7 @@ BatchArguments parseBatchArguments(const std::vector<std::string>& arguments)
         } else if (argument == "-j" || argument == "--jobs") {
             takeValue(arguments, i, jobs, "the number of points to run at once");
         } else if (argument.rfind("-j", 0) == 0 && argument.size() > 2) {
-            std::vector<std::string> split = {"-j", argument.substr(2)};
-            std::size_t k = 0;
-            takeValue(split, k, jobs, "the number of points to run at once");
+            setOnce(jobs, argument.substr(2), "-j"); // -j8
         } else if (argument == "--summary-row") {
             takeValue(arguments, i, parsed.summaryRow, "the file for the point's summary row");
         } else if (argument == "--emit-points") {
