@@ -26,12 +26,7 @@ std::optional<std::string> inputFile(const CaseFields& fields, const char* key, 
     const std::optional<std::string> name = fields.fileName(key);
     if (!name)
         return std::nullopt;
-    // Only a name that starts with "/" is absolute here: QDir would also leave a name
-    // that starts with ":" alone, as one of Qt's resource paths.
-    const QString relativeOrAbsolute = QString::fromStdString(*name);
-    const QString path =
-        relativeOrAbsolute.startsWith('/') ? relativeOrAbsolute : caseFolder + '/' + relativeOrAbsolute;
-    return QDir::cleanPath(path).toStdString();
+    return QDir::cleanPath(inputPath(QString::fromStdString(*name), caseFolder)).toStdString();
 }
 
 CaseProfile readProfile(const CaseFields& fields)
@@ -176,6 +171,13 @@ QByteArray readCaseText(const QString& path)
 }
 
 QString caseFolderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
+
+QString inputPath(const QString& name, const QString& caseFolder)
+{
+    // Only a name that starts with "/" is absolute here: QDir would also leave a name
+    // that starts with ":" alone, as one of Qt's resource paths.
+    return name.startsWith('/') ? name : caseFolder + '/' + name;
+}
 
 BatchCase readCaseFile(const QString& path)
 {

@@ -88,6 +88,10 @@ QByteArray readCaseText(const QString& path);
 // The folder that relative names in the case file are resolved against.
 QString caseFolderOf(const QString& path);
 
+// An input file name of a case as a path: a name that starts with "/" as it is, any
+// other joined to the case folder (not cleaned).
+QString inputPath(const QString& name, const QString& caseFolder);
+
 // Reads the file and parses it with its own folder as the base of relative names.
 BatchCase readCaseFile(const QString& path);
 

@@ -32,14 +32,13 @@ void putValue(QJsonObject& object, const QStringList& path, int at, const QJsonV
     object.insert(key, child);
 }
 
-// parseCase's rule: only a name that starts with "/" is absolute. The name is joined,
-// not cleaned, so that parseCase resolves it to the very text it gives for the sweep's
-// own case. Anything but a non-empty text is left for parseCase to refuse.
+// parseCase's own rule, so that parseCase resolves the name to the very text it gives
+// for the sweep's own case. Anything but a non-empty text is left for parseCase to refuse.
 void makeAbsolute(QJsonObject& object, const char* key, const QString& caseFolder)
 {
     const QJsonValue name = object.value(QLatin1String(key));
-    if (name.isString() && !name.toString().isEmpty() && !name.toString().startsWith('/'))
-        object.insert(QLatin1String(key), caseFolder + '/' + name.toString());
+    if (name.isString() && !name.toString().isEmpty())
+        object.insert(QLatin1String(key), inputPath(name.toString(), caseFolder));
 }
 
 void makeAbsoluteInside(QJsonObject& caseObject, const char* objectKey, const char* key, const QString& caseFolder)
