@@ -201,12 +201,7 @@ std::vector<QJsonValue> readSweepValues(const QString& key, const QJsonValue& li
 
 std::string sweepValueText(const QJsonValue& value)
 {
-    if (!value.isDouble())
-        return value.toString().toStdString();
-    std::string text = numberToText(value.toDouble());
-    if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0)
-        text.resize(text.size() - 2);
-    return text;
+    return value.isDouble() ? numberToPlainText(value.toDouble()) : value.toString().toStdString();
 }
 
 } // namespace pelorin

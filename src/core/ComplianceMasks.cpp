@@ -138,15 +138,6 @@ std::optional<double> interpolateTable(const Matrix& table, double tauS)
     return std::nullopt;
 }
 
-// 40, 0.1, 25.25: numbers as a recommendation prints them.
-std::string numberText(double value)
-{
-    std::string text = numberToText(value);
-    if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0)
-        text.resize(text.size() - 2);
-    return text;
-}
-
 [[noreturn]] void refuseRow(const std::string& fileName, std::size_t row, const std::string& rule)
 {
     throw ValueError("In \"" + fileName + "\" at row " + std::to_string(row + 1) + ": " + rule);
@@ -227,18 +218,18 @@ namespace {
 std::string termText(const PowerTerm& t)
 {
     if (t.power == 0.0)
-        return numberText(t.coefficient);
-    const std::string tau = t.power == 1.0 ? "tau" : "tau^" + numberText(t.power);
-    return (t.coefficient == 1.0 ? "" : numberText(t.coefficient) + " ") + tau;
+        return numberToPlainText(t.coefficient);
+    const std::string tau = t.power == 1.0 ? "tau" : "tau^" + numberToPlainText(t.power);
+    return (t.coefficient == 1.0 ? "" : numberToPlainText(t.coefficient) + " ") + tau;
 }
 
 std::string rangeText(const MaskSegment& s)
 {
     if (std::isinf(s.lowerTauS))
-        return "tau <= " + numberText(s.upperTauS) + " s";
+        return "tau <= " + numberToPlainText(s.upperTauS) + " s";
     if (std::isinf(s.upperTauS))
-        return "tau > " + numberText(s.lowerTauS) + " s";
-    return numberText(s.lowerTauS) + (s.lowerIncluded ? " <= " : " < ") + "tau <= " + numberText(s.upperTauS) + " s";
+        return "tau > " + numberToPlainText(s.lowerTauS) + " s";
+    return numberToPlainText(s.lowerTauS) + (s.lowerIncluded ? " <= " : " < ") + "tau <= " + numberToPlainText(s.upperTauS) + " s";
 }
 
 } // namespace
@@ -247,10 +238,10 @@ std::string describeLimit(const MaskLimit& limit)
 {
     std::string text = limit.name() + ": ";
     if (limit.metric == MaskMetric::MaxAbsTimeError)
-        return text + numberText(limit.maxAbsNs) + " ns";
+        return text + numberToPlainText(limit.maxAbsNs) + " ns";
     if (!limit.table.empty())
-        return text + std::to_string(limit.table.rows) + " rows from tau = " + numberText(limit.table(0, 0))
-            + " s to " + numberText(limit.table(limit.table.rows - 1, 0)) + " s, log-log between rows";
+        return text + std::to_string(limit.table.rows) + " rows from tau = " + numberToPlainText(limit.table(0, 0))
+            + " s to " + numberToPlainText(limit.table(limit.table.rows - 1, 0)) + " s, log-log between rows";
     for (std::size_t k = 0; k < limit.segments.size(); ++k) {
         const MaskSegment& s = limit.segments[k];
         std::string formula;

@@ -187,6 +187,14 @@ std::string numberToText(double value)
     return out;
 }
 
+std::string numberToPlainText(double value)
+{
+    std::string text = numberToText(value);
+    if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0)
+        text.resize(text.size() - 2);
+    return text;
+}
+
 bool tryTextToNumber(std::string_view text, double& value)
 {
     text = trimmed(text);

@@ -12,6 +12,10 @@ namespace pelorin {
 // "nan", "inf", "-inf".
 std::string numberToText(double value);
 
+// numberToText less the ".0" of a whole number ("5", "40", "0.3", "1e-05"): numbers as
+// people write them, in labels and in the limits of a recommendation.
+std::string numberToPlainText(double value);
+
 // Appends numberToText(value) to out without a string of its own, for files of a
 // million numbers.
 void appendNumberText(std::string& out, double value);

@@ -12,6 +12,7 @@
 #include <string>
 
 using pelorin::ConversionError;
+using pelorin::numberToPlainText;
 using pelorin::numberToText;
 using pelorin::textToInteger;
 using pelorin::textToNumber;
@@ -134,6 +135,16 @@ TEST(NumberText, WritesTheNotationTableAndReadsOnlyStrictLiterals)
             break;
         }
     }
+}
+
+// Labels and limits: only a whole number's ".0" goes; every other text is numberToText's.
+TEST(NumberText, PlainTextDropsOnlyTheWholeNumbersPointZero)
+{
+    const std::pair<double, const char*> table[] = {{5.0, "5"}, {-40.0, "-40"}, {0.0, "0"}, {100.0, "100"},
+                                                    {0.3, "0.3"}, {25.25, "25.25"}, {1e-05, "1e-05"},
+                                                    {1e16, "1e+16"}, {10.05, "10.05"}};
+    for (const auto& [value, text] : table)
+        EXPECT_EQ(numberToPlainText(value), text) << numberToText(value);
 }
 
 TEST(NumberText, RefusalNamesTheTextWithUnprintableBytesShown)
