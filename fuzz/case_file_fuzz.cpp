@@ -2,7 +2,7 @@
 // parseCase is called: it works on bytes in memory and resolves file names as text, so
 // no fuzz input can make the target open, create or read a path. Only CaseError may
 // leave it; a case it accepts must hold only values its window fields would admit.
-#include "batch/CaseFile.h"
+#include "case/CaseFile.h"
 #include "FuzzCheck.h"
 
 #include <QByteArray>

@@ -4,9 +4,9 @@
 // input can make the target open, create or read a path. Only CaseError may leave the
 // calls; an accepted plan has one parameter per key of the sweep, a point's file name
 // form must make one plain file name, and its case must hold no sweep of its own.
-#include "batch/CaseFile.h"
-#include "batch/SweepPlan.h"
-#include "batch/SweepPoints.h"
+#include "case/CaseFile.h"
+#include "sweep/Plan.h"
+#include "sweep/Points.h"
 #include "FuzzCheck.h"
 
 #include <QByteArray>

@@ -1,7 +1,6 @@
 #include "batch/ProgressBar.h"
 
 #include <algorithm>
-#include <unistd.h>
 
 namespace pelorin {
 
@@ -17,22 +16,9 @@ std::string progressBarLine(int percent, int barWidth)
 
 void ProgressBar::show(int percent)
 {
-    std::fputs(("\r" + progressBarLine(percent)).c_str(), out_);
-    lineOpen_ = true;
+    line_.show(progressBarLine(percent));
     if (percent >= 100)
-        finish();
-    std::fflush(out_);
+        line_.finish();
 }
-
-void ProgressBar::finish()
-{
-    if (!lineOpen_)
-        return;
-    std::fputc('\n', out_);
-    std::fflush(out_);
-    lineOpen_ = false;
-}
-
-bool isTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) == 1; }
 
 } // namespace pelorin

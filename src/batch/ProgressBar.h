@@ -3,6 +3,8 @@
 //   Simulating... [##############----------------]  45%
 // Meant for standard error only when it is a terminal, so that redirected output
 // holds the messages alone.
+#include "batch/TerminalLine.h"
+
 #include <cstdio>
 #include <string>
 
@@ -13,22 +15,15 @@ std::string progressBarLine(int percent, int barWidth = 30);
 
 class ProgressBar {
 public:
-    explicit ProgressBar(std::FILE* out) : out_(out) {}
-    ~ProgressBar() { finish(); }
-    ProgressBar(const ProgressBar&) = delete;
-    ProgressBar& operator=(const ProgressBar&) = delete;
+    explicit ProgressBar(std::FILE* out) : line_(out) {}
 
     // Redraws the line; 100 ends it.
     void show(int percent);
     // Ends a line left open (a run that stopped part-way), so later messages start afresh.
-    void finish();
+    void finish() { line_.finish(); }
 
 private:
-    std::FILE* out_;
-    bool lineOpen_ = false;
+    TerminalLine line_;
 };
-
-// True when the stream is a terminal.
-bool isTerminal(std::FILE* stream);
 
 } // namespace pelorin

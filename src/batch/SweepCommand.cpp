@@ -1,9 +1,9 @@
 #include "batch/SweepCommand.h"
 
-#include "batch/BatchMessages.h"
-#include "batch/CaseFile.h"
-#include "batch/ProgressBar.h"
-#include "batch/SweepRunner.h"
+#include "case/CaseMessages.h"
+#include "case/CaseFile.h"
+#include "batch/SweepProgress.h"
+#include "sweep/Runner.h"
 #include "core/Errors.h"
 #include "run/RunChecks.h"
 
@@ -54,8 +54,10 @@ int runHere(const SweepSetting& sweep, const BatchArguments& arguments, const st
     SweepRunOptions options;
     options.jobs = arguments.jobs.value_or(defaultJobs());
     options.summaryOnly = arguments.summaryOnly;
-    options.progressLine = isTerminal(stderr);
     options.program = program;
+    std::optional<TerminalLine> line;
+    if (isTerminal(stderr))
+        options.progress = sweepProgressOn(line.emplace(stderr));
     const SweepCounts counts = runSweep(sweep, options, std::cerr);
     printCounts(sweep, counts);
     return sweepStatus(counts, arguments.requirePass);

@@ -36,33 +36,15 @@ std::string sweepProgressLine(const SweepTally& tally, std::size_t total, std::o
     return line;
 }
 
-void SweepProgressLine::show(const std::string& line)
+SweepProgressHooks sweepProgressOn(TerminalLine& line)
 {
-    // Pads over a longer line drawn before.
-    std::string text = "\r" + line;
-    if (line.size() < shownLength_)
-        text += std::string(shownLength_ - line.size(), ' ');
-    std::fputs(text.c_str(), out_);
-    std::fflush(out_);
-    shownLength_ = std::max(shownLength_, line.size());
-}
-
-void SweepProgressLine::clear()
-{
-    if (shownLength_ == 0)
-        return;
-    std::fputs(("\r" + std::string(shownLength_, ' ') + "\r").c_str(), out_);
-    std::fflush(out_);
-    shownLength_ = 0;
-}
-
-void SweepProgressLine::finish()
-{
-    if (shownLength_ == 0)
-        return;
-    std::fputc('\n', out_);
-    std::fflush(out_);
-    shownLength_ = 0;
+    SweepProgressHooks hooks;
+    hooks.show = [&line](const SweepTally& tally, std::size_t total, std::optional<double> secondsLeft) {
+        line.show(sweepProgressLine(tally, total, secondsLeft));
+    };
+    hooks.clear = [&line] { line.clear(); };
+    hooks.finish = [&line] { line.finish(); };
+    return hooks;
 }
 
 } // namespace pelorin

@@ -2,14 +2,14 @@
 // without a window (--help, --version, --list-masks: print and stop).
 // Messages go to standard error as "<box title>: <text>" (see BatchMessages.h); the
 // exit status says how the case ended (BatchStatus).
-#include "batch/BatchRunner.h"
-#include "batch/CaseFile.h"
+#include "case/CaseRun.h"
+#include "case/CaseFile.h"
 #include "batch/CommandLine.h"
-#include "batch/PointRun.h"
+#include "sweep/PointRun.h"
 #include "batch/ProgressBar.h"
 #include "batch/SweepCommand.h"
-#include "batch/SweepPlan.h"
-#include "batch/SweepWorker.h"
+#include "sweep/Plan.h"
+#include "sweep/Worker.h"
 
 #include <QApplication>
 #include <QString>
@@ -60,7 +60,7 @@ int runSingleCase(const pelorin::BatchArguments& arguments, const QByteArray& ca
 {
     using namespace pelorin;
     BatchCase batchCase;
-    BatchOptions options;
+    CaseRunOptions options;
     try {
         batchCase = parseCase(caseText, caseFolder);
         options.masks = loadMaskSelection(batchCase.masks);
@@ -88,7 +88,7 @@ int runSingleCase(const pelorin::BatchArguments& arguments, const QByteArray& ca
         options.progressStopped = [&bar] { bar->finish(); };
     }
     const BatchStatus status = arguments.summaryRow ? runPointCase(batchCase, std::cerr, options, *arguments.summaryRow)
-                                                    : runBatchCase(batchCase, std::cerr, options);
+                                                    : runCase(batchCase, std::cerr, options);
     if (status == kBatchDone && arguments.requirePass && !compliant)
         return kBatchNotCompliant;
     return status;

@@ -9,7 +9,7 @@
 #include "support/AllocationLimit.h"
 #include "BatchTestSupport.h"
 
-#include "batch/BatchRunner.h"
+#include "case/CaseRun.h"
 #include "run/MemoryEstimate.h"
 
 #include <gtest/gtest.h>
@@ -267,7 +267,7 @@ TEST(BatchMemoryExhaustion, AFailedAllocationInTheRunEndsItWithTheMemoryMessage)
     BatchStatus status = kBatchDone;
     {
         pelorin::testing::AllocationLimit limit(100000); // every 36000-point array is 288 kB
-        status = runBatchCase(c, out);
+        status = runCase(c, out);
     }
     EXPECT_EQ(status, kBatchFailed);
     EXPECT_EQ(out.str(), "Run Error!: MemoryError: std::bad_alloc. Memory limit is reached. Please check simulation "

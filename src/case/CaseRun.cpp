@@ -1,0 +1,142 @@
+#include "case/CaseRun.h"
+
+#include "case/CaseInputs.h"
+#include "core/Errors.h"
+#include "core/NumberText.h"
+#include "run/ResultsPipeline.h"
+#include "run/RunChecks.h"
+
+#include <new>
+
+namespace pelorin {
+
+namespace {
+
+// What the main window's fields hold at start.
+const char* const kDefaultPtpBandwidth = "1e-1";
+const char* const kDefaultSynceBandwidth = "1";
+const char* const kDefaultFilterOrder = "2";
+const char* const kDefaultChainLength = "1";
+
+// A number typed into a field; a value the case does not give leaves the field empty.
+std::string typed(const std::optional<double>& value) { return value ? numberToText(*value) : std::string(); }
+
+// A field that starts with a default keeps it unless the case gives a value.
+std::string typedOr(const std::optional<double>& value, const char* initialText)
+{
+    return value ? numberToText(*value) : std::string(initialText);
+}
+
+std::string typedOr(const std::optional<int>& value, const char* initialText)
+{
+    return value ? std::to_string(*value) : std::string(initialText);
+}
+
+std::string gateTimeText(const BatchCase& c)
+{
+    return c.clockWander ? typed(c.clockWander->gateTimeS) : std::string();
+}
+
+RunFieldTexts runFieldTexts(const BatchCase& c, const CaseRunOptions& options)
+{
+    RunFieldTexts texts;
+    texts.carrierFrequency = typed(c.carrierFrequencyMHz);
+    texts.simulationDuration = typed(c.durationS); // read by the run only with temperature off
+    texts.gateTime = gateTimeText(c);
+    texts.dailyDrift = typed(c.dailyDriftPpbPerDay);
+    texts.ptpBandwidth = typedOr(c.ptp.bandwidthHz, kDefaultPtpBandwidth);
+    texts.ptpOrder = typedOr(c.ptp.filterOrder, kDefaultFilterOrder);
+    texts.synceBandwidth = typedOr(c.synce.bandwidthHz, kDefaultSynceBandwidth);
+    texts.synceOrder = typedOr(c.synce.filterOrder, kDefaultFilterOrder);
+    texts.saveFilename = options.saveBase ? *options.saveBase : c.saveBase.value_or(std::string());
+    // "PTP Only" sets the chain-length field to 1; only hybrid mode lets it be typed.
+    texts.chainLength = c.hybrid ? typedOr(c.chainLength, kDefaultChainLength) : kDefaultChainLength;
+    texts.temperatureChecked = c.temperature.has_value();
+    texts.clockWanderChecked = c.clockWander.has_value();
+    texts.dailyDriftChecked = c.dailyDrift;
+    return texts;
+}
+
+// The temperature inputs: the curve first, then the profile loaded or defined.
+bool playTemperature(pelorinGUIData& data, const CaseTemperature& temperature, std::ostream& out)
+{
+    if (temperature.fvsTFile
+        && !reportLoadFailures(kFvsTLoadTitles, out, [&] { loadFvsTFile(data, *temperature.fvsTFile, out); }))
+        return false;
+    if (temperature.profileFile)
+        return reportLoadFailures(kTProfileLoadTitles, out,
+                                  [&] { loadTProfileFile(data, *temperature.profileFile, out); });
+    if (temperature.profile)
+        defineCaseProfile(data, *temperature.profile, out);
+    return true;
+}
+
+bool playClockWander(pelorinGUIData& data, const BatchCase& c, std::ostream& out)
+{
+    const std::string gateTime = gateTimeText(c);
+    typeGateTime(data, gateTime);
+    if (!c.clockWander->trendFile)
+        return true;
+    return reportLoadFailures(kFvstLoadTitles, out,
+                              [&] { loadTrendFile(data, gateTime, *c.clockWander->trendFile, out); });
+}
+
+// Mode, contributors and inputs, in the order a user works down the window. False
+// when a load ran out of memory, which ends the application.
+bool playInputs(pelorinGUIData& data, const BatchCase& c, std::ostream& out)
+{
+    data.simulationParamsDoHybridSimulation = c.hybrid ? 1 : 0;
+    data.simulationParamsTBCChainLength = 1;
+    data.simulationParamsIncludeTemperature = c.temperature ? 1 : 0;
+    if (c.temperature && !playTemperature(data, *c.temperature, out))
+        return false;
+    data.simulationParamsIncludeAllanDeviation = c.clockWander ? 1 : 0;
+    if (c.clockWander && !playClockWander(data, c, out))
+        return false;
+    data.simulationParamsIncludeDailyDrift = c.dailyDrift ? 1 : 0;
+    return true;
+}
+
+// The Run button: its checks, then the pipeline. Failures propagate.
+BatchStatus pressRun(pelorinGUIData& data, const BatchCase& c, const CaseRunOptions& options, std::ostream& out)
+{
+    RunCheckHooks checkHooks;
+    checkHooks.warn = warningLines(out);
+    const RunCheckResult checks = checkRunParameters(data, runFieldTexts(c, options), checkHooks);
+    if (!checks.proceed)
+        return kBatchRefused;
+
+    data.simulationParamsDoSimulateSeparateComponents = c.simulateComponents && options.writeFiles ? 1 : 0;
+    clearResults(data);
+    PipelineHooks pipelineHooks;
+    pipelineHooks.progress = options.progress;
+    if (options.progress)
+        options.progress(1);
+    const ComplianceReport report =
+        options.writeFiles ? runResultsPipeline(data, checks.dataSampleRateHz, pipelineHooks, options.masks)
+                           : runResultsWithoutFiles(data, checks.dataSampleRateHz, pipelineHooks, options.masks);
+    if (!report.empty() && options.judged)
+        options.judged(report);
+    if (options.finished)
+        options.finished(data, report);
+    return kBatchDone;
+}
+
+} // namespace
+
+BatchStatus runCase(const BatchCase& batchCase, std::ostream& out, const CaseRunOptions& options)
+{
+    pelorinGUIData data;
+    if (!playInputs(data, batchCase, out))
+        return kBatchFailed;
+    try {
+        return pressRun(data, batchCase, options, out);
+    } catch (...) {
+        if (options.progressStopped)
+            options.progressStopped();
+        printBoxMessage(out, kRunErrorTitle, runFailureText(std::current_exception()));
+    }
+    return kBatchFailed;
+}
+
+} // namespace pelorin

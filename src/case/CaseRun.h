@@ -1,0 +1,39 @@
+#pragma once
+// Plays a case as a user would in a freshly started main window, then runs it through
+// the Run button's checks and the results pipeline, writing the same CSV and PNG
+// files. Needs a QApplication (the PNG figures are drawn by widgets).
+#include "case/CaseMessages.h"
+#include "case/CaseFile.h"
+#include "run/Compliance.h"
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace pelorin {
+
+struct CaseRunOptions {
+    // --out: replaces the case's saveBase (relative to the current folder).
+    std::optional<std::string> saveBase;
+    // Progress values of the run: 1 when it starts, then the pipeline's values up to 100.
+    std::function<void(int)> progress;
+    // Called when a started run stops before 100, before its failure is printed.
+    std::function<void()> progressStopped;
+    // The masks the run is judged against (loaded from the case's masks), and what
+    // receives the verdicts of a finished run when there are any.
+    MaskSelection masks;
+    std::function<void(const ComplianceReport&)> judged;
+    // False: the run writes no file and no figure, and its components are not
+    // simulated (a sweep that only wants the summary figures).
+    bool writeFiles = true;
+    // Called with the finished record and its verdicts when the run is done.
+    std::function<void(const pelorinGUIData&, const ComplianceReport&)> finished;
+};
+
+// Plays the case, printing every message with printBoxMessage on `out`, and returns
+// the exit status: kBatchDone, kBatchRefused (a check refused the run) or kBatchFailed.
+// Writes no "lastTProfileDefined.csv".
+BatchStatus runCase(const BatchCase& batchCase, std::ostream& out, const CaseRunOptions& options = {});
+
+} // namespace pelorin

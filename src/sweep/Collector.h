@@ -1,0 +1,29 @@
+#pragma once
+// Gathers the row files of a sweep's points from a folder into the sweep's summary
+// table and charts. The in-process sweep collects its own points this way too, so a
+// sweep run here and one run as jobs elsewhere give the same summary, byte for byte.
+#include "sweep/Setting.h"
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+
+namespace pelorin {
+
+struct SweepCounts {
+    std::size_t done = 0;
+    std::size_t refused = 0;
+    std::size_t failed = 0;
+    std::size_t missing = 0;
+    bool allPass = true; // every done point passes every selected mask family
+
+    bool allDone() const { return refused == 0 && failed == 0 && missing == 0; }
+};
+
+// Reads "<folder>/point-0001Row.csv" ... for every point, writes
+// "<saveBase>SweepSummary.csv" (a missing or unusable row file gives a "missing" row
+// saying why) and the charts, and lists the missing points on `out`, one line each.
+// Throws FileSystemError when the summary or a chart cannot be written.
+SweepCounts collectSweep(const SweepSetting& sweep, const std::string& folder, std::ostream& out);
+
+} // namespace pelorin

@@ -1,0 +1,55 @@
+#include "sweep/PointRun.h"
+
+#include "core/PelorinGUIData.h"
+#include "core/Errors.h"
+
+#include <sstream>
+
+namespace pelorin {
+
+namespace {
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+PointStatus pointStatusOf(BatchStatus status)
+{
+    if (status == kBatchDone)
+        return PointStatus::Done;
+    return status == kBatchRefused ? PointStatus::Refused : PointStatus::Failed;
+}
+
+} // namespace
+
+BatchStatus runPointCase(const BatchCase& batchCase, std::ostream& out, CaseRunOptions options,
+                         const std::string& rowFile)
+{
+    PointResult result;
+    result.parameterValues = batchCase.sweepValues;
+    options.finished = [&result](const pelorinGUIData& data, const ComplianceReport& report) {
+        result.summary = summarizeRun(data, report);
+        result.curves = {data.outputDataMTIETauArrS, data.outputDataMTIETotalNs, data.outputDataTDEVTauArrS,
+                         data.outputDataTDEVTotalNs};
+    };
+    // The messages go to `out` once the run has ended, and into the row.
+    std::ostringstream messages;
+    const BatchStatus status = runCase(batchCase, messages, options);
+    out << messages.str() << std::flush;
+    result.status = pointStatusOf(status);
+    result.message = messageCell(linesOf(messages.str()));
+    try {
+        writePointRow(rowFile, summaryColumnsFor(batchCase.sweepColumns, options.masks), result);
+    } catch (const std::exception& e) {
+        out << "pelorin-batch: cannot write the summary row: " << failureKindAndText(e) << std::endl;
+        return kBatchFailed;
+    }
+    return status;
+}
+
+} // namespace pelorin

@@ -1,0 +1,49 @@
+#pragma once
+// Runs a sweep on this machine: `jobs` worker processes (this program, see
+// SweepWorker.h) take the points one after another, each point's run writing its own
+// summary row; then the rows are collected into the sweep's summary and charts.
+//
+// Processes rather than threads: a point that runs out of memory or crashes ends
+// its own worker only (it shows in the summary as failed, and a fresh worker takes
+// the points left), and a point run here is exactly the run a cluster job makes of
+// an emitted point. Workers rather than one process per point: the program starts
+// once per worker, which for short points is most of their time.
+#include "sweep/Collector.h"
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace pelorin {
+
+// How many points have ended, and how.
+struct SweepTally {
+    std::size_t finished = 0;
+    std::size_t refused = 0;
+    std::size_t failed = 0;
+};
+
+// Where the sweep's progress is shown, if anywhere: `show` is called as points end
+// and once a second, `clear` before a point's messages are printed, `finish` at the end.
+struct SweepProgressHooks {
+    std::function<void(const SweepTally&, std::size_t total, std::optional<double> secondsLeft)> show;
+    std::function<void()> clear;
+    std::function<void()> finish;
+};
+
+struct SweepRunOptions {
+    unsigned jobs = 1;        // points run at once
+    bool summaryOnly = false; // points write no result files of their own
+    std::string program;      // the pelorin-batch the points run with
+    SweepProgressHooks progress;
+};
+
+// Runs every point and collects the sweep. Each point's messages are printed on
+// `out` as they come, every line after the point's label. Throws FileSystemError when
+// the points cannot be written to a temporary folder, or the summary or a chart
+// cannot be written.
+SweepCounts runSweep(const SweepSetting& sweep, const SweepRunOptions& options, std::ostream& out);
+
+} // namespace pelorin

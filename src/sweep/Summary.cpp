@@ -1,0 +1,210 @@
+#include "sweep/Summary.h"
+
+#include "sweep/PointFolder.h"
+
+#include "core/CsvFiles.h"
+#include "core/Errors.h"
+#include "core/NumberText.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace pelorin {
+
+namespace {
+
+const char* const kStatusHeader = "Status";
+const char* const kMessageHeader = "Message";
+const std::vector<std::string> kCurveHeader = {"MTIE tau (s)", "MTIE (ns)", "TDEV tau (s)", "TDEV (ns)"};
+
+std::string numberCell(const std::optional<double>& value) { return value ? numberToText(*value) : std::string(); }
+
+void appendFigures(std::vector<std::string>& cells, const std::optional<PointSummary>& s)
+{
+    cells.push_back(s ? numberToText(s->maxAbsTimeErrorNs) : std::string());
+    cells.push_back(s ? numberToText(s->timeErrorPeakToPeakNs) : std::string());
+    cells.push_back(s ? numberToText(s->maxAbsFrequencyErrorPpb) : std::string());
+    for (std::size_t k = 0; k < kSummaryTauS.size(); ++k)
+        cells.push_back(s ? numberCell(s->mtieNs[k]) : std::string());
+    for (std::size_t k = 0; k < kSummaryTauS.size(); ++k)
+        cells.push_back(s ? numberCell(s->tdevNs[k]) : std::string());
+}
+
+// A family's verdict and margin; a run judged against other masks leaves them empty.
+void appendVerdicts(std::vector<std::string>& cells, const SummaryColumns& columns,
+                    const std::optional<PointSummary>& s)
+{
+    for (const std::string& name : columns.familyNames) {
+        const FamilyOutcome* found = nullptr;
+        if (s)
+            for (const FamilyOutcome& outcome : s->families)
+                if (outcome.name == name)
+                    found = &outcome;
+        cells.push_back(found ? verdictWord(found->verdict) : std::string());
+        cells.push_back(found ? numberCell(found->worstMarginNs) : std::string());
+    }
+}
+
+std::string readWholeFile(const std::string& fileName)
+{
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in)
+        throw ValueError("cannot read " + quotedForMessage(fileName));
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeCurves(const std::string& fileName, const PointCurves& c)
+{
+    std::vector<std::vector<std::string>> rows = {kCurveHeader};
+    const std::size_t length = std::max(c.mtieTauS.size(), c.tdevTauS.size());
+    for (std::size_t i = 0; i < length; ++i) {
+        const bool mtie = i < c.mtieTauS.size() && i < c.mtieNs.size();
+        const bool tdev = i < c.tdevTauS.size() && i < c.tdevNs.size();
+        rows.push_back({mtie ? numberToText(c.mtieTauS[i]) : "", mtie ? numberToText(c.mtieNs[i]) : "",
+                        tdev ? numberToText(c.tdevTauS[i]) : "", tdev ? numberToText(c.tdevNs[i]) : ""});
+    }
+    writeCSVTextRows(fileName, rows);
+}
+
+// Two columns of a curves file into tau and values, up to the first empty cell.
+void readCurveColumns(const std::vector<std::vector<std::string>>& rows, std::size_t column,
+                      std::vector<double>& tauS, std::vector<double>& values)
+{
+    for (std::size_t r = 1; r < rows.size() && rows[r].size() == kCurveHeader.size() && !rows[r][column].empty();
+         ++r) {
+        tauS.push_back(textToNumber(rows[r][column]));
+        values.push_back(textToNumber(rows[r][column + 1]));
+    }
+}
+
+PointCurves readCurves(const std::string& fileName)
+{
+    const std::vector<std::vector<std::string>> rows = parseCSVTextRows(readWholeFile(fileName), fileName);
+    if (rows.empty() || rows[0] != kCurveHeader)
+        throw ValueError(quotedForMessage(fileName) + " is not a file of MTIE and TDEV curves");
+    PointCurves curves;
+    try {
+        readCurveColumns(rows, 0, curves.mtieTauS, curves.mtieNs);
+        readCurveColumns(rows, 2, curves.tdevTauS, curves.tdevNs);
+    } catch (const std::exception& e) {
+        throw ValueError(quotedForMessage(fileName) + ": " + e.what());
+    }
+    return curves;
+}
+
+PointStatus statusFromWord(const std::string& word, const std::string& fileName)
+{
+    for (PointStatus status : {PointStatus::Done, PointStatus::Refused, PointStatus::Failed})
+        if (word == pointStatusWord(status))
+            return status;
+    throw ValueError(quotedForMessage(fileName) + " gives the status " + quotedForMessage(word));
+}
+
+} // namespace
+
+const char* pointStatusWord(PointStatus status)
+{
+    switch (status) {
+    case PointStatus::Done:
+        return "done";
+    case PointStatus::Refused:
+        return "refused";
+    case PointStatus::Failed:
+        return "failed";
+    case PointStatus::Missing:
+        return "missing";
+    }
+    return "failed";
+}
+
+std::vector<std::string> SummaryColumns::header() const
+{
+    std::vector<std::string> header = parameterKeys;
+    header.insert(header.end(), {kStatusHeader, kMessageHeader, kMaxTimeErrorHeader, "TE peak-to-peak (ns)",
+                                 "Max |FE| (ppb)"});
+    for (const char* statistic : {"MTIE", "TDEV"})
+        for (double tau : kSummaryTauS)
+            header.push_back(std::string(statistic) + " at " + std::to_string(static_cast<int>(tau)) + " s (ns)");
+    for (const std::string& name : familyNames) {
+        header.push_back(name + " verdict");
+        header.push_back(name + " worst margin (ns)");
+    }
+    return header;
+}
+
+SummaryColumns summaryColumnsFor(std::vector<std::string> parameterKeys, const MaskSelection& masks)
+{
+    SummaryColumns columns;
+    columns.parameterKeys = std::move(parameterKeys);
+    for (const MaskFamily& family : masks.families())
+        columns.familyNames.push_back(family.name);
+    return columns;
+}
+
+std::string messageCell(const std::vector<std::string>& lines)
+{
+    std::string cell;
+    for (const std::string& line : lines)
+        if (!line.empty())
+            cell += (cell.empty() ? "" : " | ") + line;
+    return cell;
+}
+
+std::vector<std::string> summaryCells(const SummaryColumns& columns, const PointResult& result)
+{
+    std::vector<std::string> cells = result.parameterValues;
+    cells.push_back(pointStatusWord(result.status));
+    cells.push_back(result.message);
+    const std::optional<PointSummary> figures =
+        result.status == PointStatus::Done ? result.summary : std::optional<PointSummary>();
+    appendFigures(cells, figures);
+    appendVerdicts(cells, columns, figures);
+    return cells;
+}
+
+void writePointRow(const std::string& rowFile, const SummaryColumns& columns, const PointResult& result)
+{
+    // The curves first: a row file that says "done" always has its curves beside it.
+    if (result.status == PointStatus::Done)
+        writeCurves(curvesFileName(rowFile), result.curves);
+    writeCSVTextRows(rowFile, {columns.header(), summaryCells(columns, result)});
+}
+
+CollectedRow readPointRow(const std::string& rowFile, const SummaryColumns& columns,
+                          const std::vector<std::string>& parameterValues)
+{
+    const std::vector<std::vector<std::string>> rows = parseCSVTextRows(readWholeFile(rowFile), rowFile);
+    if (rows.size() != 2 || rows[0] != columns.header() || rows[1].size() != rows[0].size())
+        throw ValueError(quotedForMessage(rowFile) + " does not have this sweep's summary columns");
+    CollectedRow row;
+    row.cells = rows[1];
+    for (std::size_t k = 0; k < parameterValues.size(); ++k)
+        if (row.cells[k] != parameterValues[k])
+            throw ValueError(quotedForMessage(rowFile) + " is the row of another point: its "
+                             + columns.parameterKeys[k] + " is " + quotedForMessage(row.cells[k]));
+    row.status = statusFromWord(row.cells[parameterValues.size()], rowFile);
+    if (row.status == PointStatus::Done)
+        row.curves = readCurves(curvesFileName(rowFile));
+    return row;
+}
+
+std::vector<std::string> missingRowCells(const SummaryColumns& columns, const std::vector<std::string>& parameterValues,
+                                         const std::string& reason)
+{
+    PointResult missing;
+    missing.parameterValues = parameterValues;
+    missing.status = PointStatus::Missing;
+    missing.message = reason;
+    return summaryCells(columns, missing);
+}
+
+void writeSweepSummary(const std::string& fileName, const SummaryColumns& columns,
+                       const std::vector<std::vector<std::string>>& rows)
+{
+    std::vector<std::vector<std::string>> table = {columns.header()};
+    table.insert(table.end(), rows.begin(), rows.end());
+    writeCSVTextRows(fileName, table);
+}
+
+} // namespace pelorin

@@ -1,0 +1,87 @@
+#pragma once
+// The rows of a sweep's summary table. Each point's run writes its own row file
+// (the header and one row) and, when it is done, its MTIE and TDEV curves beside it;
+// the sweep's summary and charts are made from those files alone, whether the points
+// ran on this machine or as jobs elsewhere.
+#include "sweep/Plan.h"
+#include "sweep/PointSummary.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pelorin {
+
+enum class PointStatus { Done, Refused, Failed, Missing };
+
+// "done", "refused", "failed", "missing"
+const char* pointStatusWord(PointStatus status);
+
+// The columns of the table: the swept parameters, how the point ended, its figures,
+// then a verdict and a worst margin per selected mask family.
+struct SummaryColumns {
+    std::vector<std::string> parameterKeys;
+    std::vector<std::string> familyNames;
+
+    std::vector<std::string> header() const;
+};
+
+// The columns of a sweep's table: its parameters' keys and the selected mask families.
+// A sweep and each of its points, wherever it runs, make them here alike.
+SummaryColumns summaryColumnsFor(std::vector<std::string> parameterKeys, const MaskSelection& masks);
+
+// What a point printed, as one Message cell: the lines that are not empty, joined by
+// " | ", so that a row stays one line of the table.
+std::string messageCell(const std::vector<std::string>& lines);
+
+// Headers of the figures the sweep charts read.
+inline const char* const kMaxTimeErrorHeader = "Max |TE| (ns)";
+inline const char* const kMtieAt100Header = "MTIE at 100 s (ns)";
+
+// One point's MTIE and TDEV curves.
+struct PointCurves {
+    std::vector<double> mtieTauS;
+    std::vector<double> mtieNs;
+    std::vector<double> tdevTauS;
+    std::vector<double> tdevNs;
+};
+
+// How one point ended: its parameter values as the table shows them, its status and
+// message, and for a done point its figures and curves.
+struct PointResult {
+    std::vector<std::string> parameterValues;
+    PointStatus status = PointStatus::Failed;
+    std::string message;
+    std::optional<PointSummary> summary;
+    PointCurves curves;
+};
+
+// The point's row of the table, one cell per header column.
+std::vector<std::string> summaryCells(const SummaryColumns& columns, const PointResult& result);
+
+// Writes the row file and, for a done point, its curves file (each complete or
+// untouched). Throws FileSystemError.
+void writePointRow(const std::string& rowFile, const SummaryColumns& columns, const PointResult& result);
+
+// A row file read back for the sweep it belongs to.
+struct CollectedRow {
+    std::vector<std::string> cells;
+    PointStatus status = PointStatus::Missing;
+    PointCurves curves; // a done point's
+};
+
+// Reads a point's row file (and its curves when done). Throws ValueError saying why
+// the file is not the row of this point: unreadable, other columns, other parameter
+// values (a row left from another sweep), an unknown status.
+CollectedRow readPointRow(const std::string& rowFile, const SummaryColumns& columns,
+                          const std::vector<std::string>& parameterValues);
+
+// The row of a point whose row file is missing or unusable.
+std::vector<std::string> missingRowCells(const SummaryColumns& columns, const std::vector<std::string>& parameterValues,
+                                         const std::string& reason);
+
+// Writes the table: header, then the rows in point order. Throws FileSystemError.
+void writeSweepSummary(const std::string& fileName, const SummaryColumns& columns,
+                       const std::vector<std::vector<std::string>>& rows);
+
+} // namespace pelorin

@@ -1,0 +1,121 @@
+// A point's row of a sweep's summary: the columns, the row file and its curves, and
+// what the collector refuses to take for a point's row.
+#include "sweep/PointFolder.h"
+#include "sweep/Summary.h"
+#include "core/Errors.h"
+#include "support/ExpectFailure.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace pelorin;
+using pelorin::testing::expectFailure;
+
+namespace {
+
+SummaryColumns columns() { return {{"chainLength", "temperature.fvsTFile"}, {"Budget, tight"}}; }
+
+PointResult donePoint()
+{
+    PointResult result;
+    result.parameterValues = {"5", "ocxo.csv"};
+    result.status = PointStatus::Done;
+    result.message = "Warning!: a note, with a comma";
+    PointSummary s;
+    s.maxAbsTimeErrorNs = 12.5;
+    s.timeErrorPeakToPeakNs = 20;
+    s.maxAbsFrequencyErrorPpb = 0.1;
+    s.mtieNs = {1.0, 2.0, 3.0, std::nullopt};
+    s.tdevNs = {0.5, std::nullopt, std::nullopt, std::nullopt};
+    s.families = {{"Budget, tight", Verdict::Fail, -1.25}};
+    result.summary = s;
+    result.curves = {{0.1, 1, 10}, {0.5, 1.0, 2.0}, {0.1, 1}, {0.25, 0.5}};
+    return result;
+}
+
+void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+} // namespace
+
+TEST(SweepSummary, HeaderNamesEveryColumn)
+{
+    EXPECT_EQ(columns().header(),
+              (std::vector<std::string>{"chainLength", "temperature.fvsTFile", "Status", "Message", "Max |TE| (ns)",
+                                        "TE peak-to-peak (ns)", "Max |FE| (ppb)", "MTIE at 1 s (ns)",
+                                        "MTIE at 10 s (ns)", "MTIE at 100 s (ns)", "MTIE at 1000 s (ns)",
+                                        "TDEV at 1 s (ns)", "TDEV at 10 s (ns)", "TDEV at 100 s (ns)",
+                                        "TDEV at 1000 s (ns)", "Budget, tight verdict",
+                                        "Budget, tight worst margin (ns)"}));
+}
+
+TEST(SweepSummary, RowFileAndCurvesReadBackAsTheirPointsRow)
+{
+    QTemporaryDir dir;
+    const std::string rowFile = dir.filePath("point-0001Row.csv").toStdString();
+    writePointRow(rowFile, columns(), donePoint());
+    EXPECT_EQ(curvesFileName(rowFile), dir.filePath("point-0001RowCurves.csv").toStdString());
+
+    const CollectedRow row = readPointRow(rowFile, columns(), {"5", "ocxo.csv"});
+    EXPECT_EQ(row.status, PointStatus::Done);
+    EXPECT_EQ(row.cells, (std::vector<std::string>{"5", "ocxo.csv", "done", "Warning!: a note, with a comma", "12.5",
+                                                   "20.0", "0.1", "1.0", "2.0", "3.0", "", "0.5", "", "", "", "FAIL",
+                                                   "-1.25"}));
+    EXPECT_EQ(row.curves.mtieTauS, donePoint().curves.mtieTauS);
+    EXPECT_EQ(row.curves.mtieNs, donePoint().curves.mtieNs);
+    EXPECT_EQ(row.curves.tdevTauS, donePoint().curves.tdevTauS);
+    EXPECT_EQ(row.curves.tdevNs, donePoint().curves.tdevNs);
+}
+
+TEST(SweepSummary, PointsThatDidNotFinishHaveNoFiguresAndNoCurves)
+{
+    QTemporaryDir dir;
+    const std::string rowFile = dir.filePath("p.csv").toStdString();
+    PointResult refused = donePoint();
+    refused.status = PointStatus::Refused; // figures left from an earlier stage are not shown
+    refused.message = "Warning!: Not enough input data! Simulation cancelled!";
+    writePointRow(rowFile, columns(), refused);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(curvesFileName(rowFile))));
+    const CollectedRow row = readPointRow(rowFile, columns(), {"5", "ocxo.csv"});
+    EXPECT_EQ(row.status, PointStatus::Refused);
+    EXPECT_EQ(row.cells, (std::vector<std::string>{"5", "ocxo.csv", "refused", refused.message, "", "", "", "", "",
+                                                   "", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(missingRowCells(columns(), {"1", "x"}, "why")[2], "missing");
+}
+
+TEST(SweepSummary, RowFilesThatAreNotThePointsRowAreRefusedSayingWhy)
+{
+    QTemporaryDir dir;
+    const std::string rowFile = dir.filePath("r.csv").toStdString();
+    const std::string header =
+        "chainLength,temperature.fvsTFile,Status,Message,Max |TE| (ns),TE peak-to-peak (ns),Max |FE| (ppb),"
+        "MTIE at 1 s (ns),MTIE at 10 s (ns),MTIE at 100 s (ns),MTIE at 1000 s (ns),TDEV at 1 s (ns),"
+        "TDEV at 10 s (ns),TDEV at 100 s (ns),TDEV at 1000 s (ns),\"Budget, tight verdict\","
+        "\"Budget, tight worst margin (ns)\"\n";
+    const std::string blanks = std::string(13, ',');
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"no file", "", "cannot read"},
+        {"other columns", "chainLength,Status\n5,done\n", "does not have this sweep's summary columns"},
+        {"another point's row", header + "4,ocxo.csv,done," + blanks + "\n", "is the row of another point: its chainLength is \"4\""},
+        {"an unknown status", header + "5,ocxo.csv,finished," + blanks + "\n", "gives the status \"finished\""},
+        {"done without curves", header + "5,ocxo.csv,done," + blanks + "\n", "cannot read"},
+        {"two rows", header + "5,ocxo.csv,done," + blanks + "\n5,ocxo.csv,done," + blanks + "\n", "columns"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(QString::fromStdString(rowFile));
+        if (!c.text.empty())
+            writeFile(rowFile, c.text);
+        expectFailure<ValueError>(c.message, [&] { readPointRow(rowFile, columns(), {"5", "ocxo.csv"}); });
+    }
+    writeFile(rowFile, header + "5,ocxo.csv,done," + blanks + "\n");
+    writeFile(curvesFileName(rowFile), "MTIE tau (s),MTIE (ns),TDEV tau (s),TDEV (ns)\n1,x,,\n");
+    expectFailure<ValueError>({"rCurves.csv", "\"x\" is not a number"},
+                              [&] { readPointRow(rowFile, columns(), {"5", "ocxo.csv"}); });
+}
