@@ -1,6 +1,7 @@
 #pragma once
-// How pelorin-batch prints what the main window would show in a message box: one line
-// on standard error per box, the box's title, ": ", then its text exactly as the
+// How a case played without a window prints what the main window would show in a
+// message box (pelorin-batch prints them on standard error, a sweep's point into its
+// row): one line per box, the box's title, ": ", then its text exactly as the
 // window words it, for example
 //   Warning!: Not enough input data! Simulation cancelled!
 //   FvsT Load Error!: IndexError: <text>. Please check input data file.
@@ -13,7 +14,7 @@
 
 namespace pelorin {
 
-// Exit statuses of pelorin-batch.
+// How a case's run ended; pelorin-batch exits with it.
 enum BatchStatus : int {
     kBatchDone = 0,     // the run finished and wrote its files
     kBatchFailed = 1,   // a failure during the run or memory exhaustion (message printed)
