@@ -1,8 +1,7 @@
 #include "app/ChartEnvelope.h"
 
-#include "app/PelorinGUI.h"
+#include "app/SeriesPolyline.h"
 
-#include <QPolygonF>
 #include <QtCharts/QChart>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>

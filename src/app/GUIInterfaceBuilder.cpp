@@ -1,6 +1,8 @@
 // Builds the main window's widgets, charts and layouts.
 #include "app/GUIInterfaceBuilder.h"
 
+#include "app/WorkingFolderFiles.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -139,7 +141,7 @@ void MainGUIWindowBuilder::BuildMainUIWindow(QMainWindow* MainWindow)
 void MainGUIWindowBuilder::buildWindowSettings(QMainWindow* window)
 {
     window->setWindowTitle("Pelorin");
-    window->setWindowIcon(QIcon("Logo.ico")); // a missing file simply gives no icon
+    window->setWindowIcon(QIcon(logoFilename)); // a missing file simply gives no icon
 
     centralWidgetMain = named(new QWidget(window), "centralWidget");
     window->setCentralWidget(centralWidgetMain);

@@ -1,6 +1,7 @@
 // The main window shell: menus, signal connections, closing, About and manual.
 #include "app/PelorinGUI.h"
 
+#include "app/WorkingFolderFiles.h"
 #include "plot/PlotFacility.h"
 
 #include <QAction>

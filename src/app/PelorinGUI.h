@@ -20,25 +20,14 @@
 class QAction;
 class QCloseEvent;
 class QMouseEvent;
-class QPolygonF;
 class QProgressDialog;
 
 namespace pelorin {
 
 class TProfileDefinitionWindow;
 
-// The manual opened by Help > Open Manual, relative to the working directory.
-inline const QString manualFilename = QStringLiteral("PelorinManual.pdf");
-// The text shown by Help > About, relative to the working directory.
-inline const QString aboutFilename = QStringLiteral("about.txt");
-// The icon of the window and its dialogs, relative to the working directory.
-inline const QString logoFilename = QStringLiteral("Logo.ico");
 // Pen width, in pixels, of every series drawn on a window chart.
 constexpr int plotLineWidth = 1;
-
-// Packs two equally long arrays into one polygon in a single pass, so a chart
-// series receives all its points in one block.
-QPolygonF series_to_polyline(const std::vector<double>& xdata, const std::vector<double>& ydata);
 
 // Clears a window chart as loading and running do: its axes first, then its series;
 // the chart keeps its title.

@@ -1,6 +1,6 @@
 #include "app/TProfileDefWinBuilder.h"
 
-#include "app/PelorinGUI.h" // logoFilename
+#include "app/WorkingFolderFiles.h"
 
 #include <QDialog>
 #include <QGroupBox>

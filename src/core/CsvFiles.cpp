@@ -484,67 +484,42 @@ void writeCSVColumns(const std::string& fileName, const std::vector<CsvColumn>& 
     replaceWithTemporary(temporaryName, fileName);
 }
 
-void writeCSVTextRows(const std::string& fileName, const std::vector<std::vector<std::string>>& rows)
+std::string textRowsAsCSV(const std::vector<std::vector<std::string>>& rows, const std::string& fileName)
 {
     std::string text;
-    for (const std::vector<std::string>& row : rows) {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const std::vector<std::string>& row = rows[r];
+        // A lone empty cell written bare would read back as a blank line: a row without cells.
+        if (row.size() == 1 && row[0].empty())
+            text += "\"\"";
         for (std::size_t c = 0; c < row.size(); ++c) {
+            if (row[c].find('\0') != std::string::npos)
+                throw ValueError(location(fileName, r, c) + ": a NUL character cannot be written");
             if (c > 0)
                 text += ',';
             appendCell(text, row[c]);
         }
         text += '\n';
     }
+    return text;
+}
+
+void writeCSVTextRows(const std::string& fileName, const std::vector<std::vector<std::string>>& rows)
+{
+    const std::string text = textRowsAsCSV(rows, fileName);
     const std::string temporaryName = temporaryNameFor(fileName);
     writeWholeFile(temporaryName, text, OnWriteFailure::RemovePartialFile);
     replaceWithTemporary(temporaryName, fileName);
 }
 
-namespace {
-
-// One cell from `at`, which is left on the comma or line end that follows it.
-std::string readTextCell(std::string_view text, std::size_t& at, const std::string& sourceName)
-{
-    std::string cell;
-    if (at < text.size() && text[at] == '"') {
-        for (++at;; ++at) {
-            if (at == text.size())
-                throw ValueError(sourceName + ": a quoted cell is not closed");
-            if (text[at] != '"')
-                cell += text[at];
-            else if (at + 1 < text.size() && text[at + 1] == '"')
-                cell += text[++at];
-            else {
-                ++at;
-                return cell;
-            }
-        }
-    }
-    while (at < text.size() && text[at] != ',' && text[at] != '\n')
-        cell += text[at++];
-    if (!cell.empty() && cell.back() == '\r')
-        cell.pop_back();
-    return cell;
-}
-
-} // namespace
-
 std::vector<std::vector<std::string>> parseCSVTextRows(std::string_view text, const std::string& sourceName)
 {
-    std::vector<std::vector<std::string>> rows;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::vector<std::string> row;
-        for (;;) {
-            row.push_back(readTextCell(text, at, sourceName));
-            if (at < text.size() && text[at] == '\r')
-                ++at;
-            if (at >= text.size() || text[at] == '\n')
-                break;
-            ++at; // the comma
-        }
-        ++at; // the line end
-        rows.push_back(std::move(row));
+    const CsvCells cells = CsvParser(text, sourceName).parse();
+    std::vector<std::vector<std::string>> rows(cells.rowCount());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        rows[r].reserve(cells.cellCount(r));
+        for (std::size_t c = 0; c < cells.cellCount(r); ++c)
+            rows[r].emplace_back(cells.cell(r, c));
     }
     return rows;
 }

@@ -43,14 +43,23 @@ struct CsvColumn {
 // length are left out. FileSystemError when the file cannot be written.
 void writeCSVColumns(const std::string& fileName, const std::vector<CsvColumn>& columns);
 
-// Writes rows of text cells, each quoted only where it holds a comma, a double quote
-// or a line break; lines end with LF. Written under a temporary name and renamed, so
-// the file is complete or untouched. FileSystemError when it cannot be written.
+// Rows of text cells as CSV text: each cell quoted only where it holds a comma, a
+// double quote or a line break, a row of one empty cell written as "" (bare, it
+// would be a blank line, which reads back as a row without cells); lines end with
+// LF. A cell holding a NUL character is a ValueError naming fileName, the row and
+// the column, since no reader of the program takes one.
+std::string textRowsAsCSV(const std::vector<std::vector<std::string>>& rows, const std::string& fileName);
+
+// Writes textRowsAsCSV(rows) under a temporary name and renames it, so the file is
+// complete or untouched. FileSystemError when it cannot be written.
 void writeCSVTextRows(const std::string& fileName, const std::vector<std::vector<std::string>>& rows);
 
-// Reads back what writeCSVTextRows writes: rows of text cells, quoted cells with ""
-// for a double quote and line breaks kept. A quote left open is a ValueError naming
-// sourceName.
+// Rows of text cells by the rules of readCSVText, so that every CSV file of the
+// program is read alike: a comma between cells; CR, LF or CR LF ends a row; a blank
+// line is a row without cells; a quoted cell keeps commas and line breaks, "" in it
+// stands for one double quote, and text after its closing quote joins it. Reads
+// back exactly what writeCSVTextRows writes. A quote left open or a NUL character is
+// a ParseError naming sourceName, the row and the column.
 std::vector<std::vector<std::string>> parseCSVTextRows(std::string_view text, const std::string& sourceName);
 
 } // namespace pelorin

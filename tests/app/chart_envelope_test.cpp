@@ -3,6 +3,7 @@
 // double-click reset; short, unsorted and log-log series drawn point for point.
 #include "app/ChartEnvelope.h"
 #include "app/PelorinGUI.h"
+#include "app/SeriesPolyline.h"
 #include "plot/AxisRanges.h"
 #include "support/EnvelopeChecks.h"
 #include "support/RecordingPrompts.h"

@@ -3,6 +3,7 @@
 // legend and verdict drawn after a run and again when the selection changes, and the
 // charts left exactly as they were with nothing selected.
 #include "app/PelorinGUI.h"
+#include "app/SeriesPolyline.h"
 #include "support/AllocationLimit.h"
 #include "support/RecordingPrompts.h"
 #include "support/RunScenario.h"

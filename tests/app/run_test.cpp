@@ -3,6 +3,7 @@
 // and component buttons, and the failure paths with their boxes.
 #include "support/AllocationLimit.h"
 #include "app/PelorinGUI.h"
+#include "app/SeriesPolyline.h"
 #include "support/EnvelopeChecks.h"
 #include "support/MemoryExhaustionBox.h"
 #include "support/RecordingPrompts.h"

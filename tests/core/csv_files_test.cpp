@@ -414,21 +414,66 @@ TEST_F(CsvFiles, ColumnWriterFailuresLeaveTheFileAsItWasAndNoTemporaryFile)
     EXPECT_TRUE(fs::is_directory(path("taken.csv")));
 }
 
+using TextRows = std::vector<std::vector<std::string>>;
+
 TEST_F(CsvFiles, TextRowsReadBackAsWritten)
 {
-    const std::vector<std::vector<std::string>> rows = {
+    const TextRows rows = {
         {"key", "Status", "Message", ""},
         {"a,b", "say \"hi\"", "two\nlines", ""},
         {"[chainLength=5, x=y]", "", "Warning!: Not enough input data! | Run Error!: x", "1e-7"},
         {"lone"},
+        {},
+        {""},
+        {"", ""},
+        {"\r", "a\rb", "\r\n", "\"", "\"quoted\"x", " spaced "},
     };
     writeCSVTextRows(path("rows.csv"), rows);
-    std::ifstream in(path("rows.csv"), std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(parseCSVTextRows(text, "rows.csv"), rows);
-    // Other writers end lines with CR LF, also after a quoted cell.
-    EXPECT_EQ(parseCSVTextRows("a,\"b\"\r\nc,d\r\n", "x"), (std::vector<std::vector<std::string>>{{"a", "b"}, {"c", "d"}}));
-    EXPECT_TRUE(parseCSVTextRows("", "x").empty());
-    pelorin::testing::expectFailure<ValueError>("x.csv: a quoted cell is not closed",
-                                                [] { parseCSVTextRows("a,\"b\nc", "x.csv"); });
+    EXPECT_EQ(parseCSVTextRows(bytesOf(path("rows.csv")), "rows.csv"), rows);
+    EXPECT_EQ(textRowsAsCSV({{"a"}, {}, {""}, {"", ""}}, "x"), "a\n\n\"\"\n,\n")
+        << "a row without cells is a blank line, one empty cell is \"\"";
+}
+
+// The rows of text read with the grammar of every numeric input (CsvRead above).
+TEST(CsvTextRows, ReadByTheRulesOfEveryCsvInput)
+{
+    struct TextCase {
+        const char* name;
+        std::string text;
+        TextRows rows;
+    };
+    const TextCase cases[] = {
+        {"empty text", "", {}},
+        {"CR LF, also after a quoted cell", "a,\"b\"\r\nc,d\r\n", {{"a", "b"}, {"c", "d"}}},
+        {"a lone CR ends a row", "a\rb,c\r", {{"a"}, {"b", "c"}}},
+        {"CR LF then a lone CR", "a\r\n\rb", {{"a"}, {}, {"b"}}},
+        {"a lone CR inside quotes is kept", "\"a\rb\"\n", {{"a\rb"}}},
+        {"a blank line is a row without cells", "a\n\nb\n", {{"a"}, {}, {"b"}}},
+        {"a blank line at the end", "a\n\n", {{"a"}, {}}},
+        {"text after the closing quote joins the cell", "\"a\"b,c\n", {{"ab", "c"}}},
+        {"a quote inside an unquoted cell is ordinary", "a\"b,c", {{"a\"b", "c"}}},
+        {"a row ending in a comma ends with an empty cell", "a,\nb,", {{"a", ""}, {"b", ""}}},
+        {"blanks are kept; a quote after one is ordinary", " a , \"b\" \n", {{" a ", " \"b\" "}}},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(parseCSVTextRows(c.text, "x.csv"), c.rows);
+    }
+}
+
+TEST(CsvTextRows, UnreadableTextIsAParseErrorNamingTheCell)
+{
+    expectFailure<ParseError>("In \"x.csv\" at row 2, column 2: a quoted cell is never closed",
+                              [] { parseCSVTextRows("a\nb,\"c\nd", "x.csv"); });
+    expectFailure<ParseError>("In \"x.csv\" at row 1, column 2: NUL character",
+                              [] { parseCSVTextRows(std::string("a,b\0c\n", 6), "x.csv"); });
+}
+
+TEST_F(CsvFiles, TextRowWithANulCharacterIsNotWritten)
+{
+    putBytes(path("rows.csv"), "before\n");
+    expectFailure<ValueError>("In \"" + path("rows.csv") + "\" at row 2, column 3: a NUL character cannot be written",
+                              [&] { writeCSVTextRows(path("rows.csv"), {{"h"}, {"a", "b", std::string("c\0", 2)}}); });
+    EXPECT_EQ(bytesOf(path("rows.csv")), "before\n");
+    EXPECT_EQ(namesInDir(dir_), (std::vector<std::string>{"rows.csv"}));
 }

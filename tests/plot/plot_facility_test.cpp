@@ -222,23 +222,6 @@ TEST(PlotWindows, WindowClosedByTheUserIsForgotten)
     EXPECT_TRUE(plotWindows().empty());
 }
 
-// Not a check: renders one figure of each kind for a person to look at.
-TEST(PlotAndSaveData, SampleFiguresForReview)
-{
-    if (qEnvironmentVariableIsEmpty("PELORIN_PLOT_SAMPLES"))
-        GTEST_SKIP() << "set PELORIN_PLOT_SAMPLES to a folder to render sample figures";
-    const std::string folder = qgetenv("PELORIN_PLOT_SAMPLES").toStdString();
-    std::vector<double> t(36000), te(36000);
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        t[i] = 0.1 * static_cast<double>(i);
-        te[i] = 3.0 * std::sin(t[i] / 300.0) + 0.4 * std::sin(t[i] / 7.0);
-    }
-    plotAndSaveData(t, te, folder + "/linear.png", 0, 0, "Time (s)", "Time Error (ns)");
-    plotAndSaveData({0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000},
-                    {0.004, 0.008, 0.02, 0.04, 0.08, 0.2, 0.4, 0.8, 2, 4, 8, 15, 25, 35}, folder + "/loglog.png",
-                    1, 1, "Time (s)", "MTIE (ns)", "MTIE");
-}
-
 // A saved figure of a long series is drawn from the envelope of its pixel columns; the
 // window figure still gets every point. Both must give the same picture, pixel for pixel.
 TEST(PlotAndSaveData, DaySeriesFromItsEnvelopeGiveTheSamePictureAsEveryPoint)

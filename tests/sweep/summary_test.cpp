@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 using namespace pelorin;
 using pelorin::testing::expectFailure;
@@ -117,5 +118,35 @@ TEST(SweepSummary, RowFilesThatAreNotThePointsRowAreRefusedSayingWhy)
     writeFile(rowFile, header + "5,ocxo.csv,done," + blanks + "\n");
     writeFile(curvesFileName(rowFile), "MTIE tau (s),MTIE (ns),TDEV tau (s),TDEV (ns)\n1,x,,\n");
     expectFailure<ValueError>({"rCurves.csv", "\"x\" is not a number"},
+                              [&] { readPointRow(rowFile, columns(), {"5", "ocxo.csv"}); });
+}
+
+// Row files are read by the CSV rules of every input of the program.
+TEST(SweepSummary, RowFilesAreReadByTheCsvRulesOfEveryInput)
+{
+    QTemporaryDir dir;
+    const std::string rowFile = dir.filePath("r.csv").toStdString();
+    PointResult refused = donePoint();
+    refused.status = PointStatus::Refused;
+    writePointRow(rowFile, columns(), refused);
+    std::ifstream in(rowFile, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t headerEnd = written.find('\n');
+    const std::string header = written.substr(0, headerEnd);
+    const std::string row = written.substr(headerEnd + 1, written.size() - headerEnd - 2);
+
+    writeFile(rowFile, header + "\r" + row + "\r"); // lone CRs end lines, as some editors write them
+    EXPECT_EQ(readPointRow(rowFile, columns(), {"5", "ocxo.csv"}).status, PointStatus::Refused);
+
+    writeFile(rowFile, header + "\n\"5\"0" + row.substr(1) + "\n"); // text after a closing quote joins the cell
+    expectFailure<ValueError>("is the row of another point: its chainLength is \"50\"",
+                              [&] { readPointRow(rowFile, columns(), {"5", "ocxo.csv"}); });
+
+    writeFile(rowFile, header + "\n\n" + row + "\n"); // a blank line is a row of its own
+    expectFailure<ValueError>("does not have this sweep's summary columns",
+                              [&] { readPointRow(rowFile, columns(), {"5", "ocxo.csv"}); });
+
+    writeFile(rowFile, header + "\n5,ocxo.csv,refused,\"cut short\n");
+    expectFailure<ParseError>({"r.csv\" at row 2, column 4", "a quoted cell is never closed"},
                               [&] { readPointRow(rowFile, columns(), {"5", "ocxo.csv"}); });
 }
