@@ -37,6 +37,8 @@ struct Worker {
 //
 // Its handlers run from the event loop, which must not see an exception: a handler's
 // failure is kept, the loop left, the workers killed, and the failure thrown from run().
+// A cancel request, seen by a handler or the poll, leaves the loop the same way; the
+// points that have not ended are then written as cancelled.
 class WorkerPool {
 public:
     WorkerPool(const SweepSetting& sweep, const SweepRunOptions& options, const std::string& folder,
@@ -56,11 +58,18 @@ public:
         QObject::connect(&ticker, &QTimer::timeout, [this] { guard([this] { showProgress(); }); });
         if (progress_.show)
             ticker.start(1000);
-        for (std::size_t k = 0; k < std::min<std::size_t>(std::max(1u, options_.jobs), total()); ++k)
-            startWorker();
-        showProgress();
+        // Between the workers' reports too, for a sweep whose points are long.
+        QTimer cancelPoll;
+        QObject::connect(&cancelPoll, &QTimer::timeout, [this] { guard([] {}); }); // guard asks
+        if (options_.cancelRequested)
+            cancelPoll.start(kCancelPollMs);
+        guard([this] {
+            for (std::size_t k = 0; k < std::min<std::size_t>(std::max(1u, options_.jobs), total()); ++k)
+                startWorker();
+            showProgress();
+        });
         // A worker that could not start may have ended every point already.
-        if (!allEnded() && !failure_)
+        if (!allEnded() && !stopped())
             loop_.exec();
         if (failure_) {
             endWorkers(true);
@@ -68,6 +77,8 @@ public:
                 progress_.clear();
             std::rethrow_exception(failure_);
         }
+        if (cancelled_)
+            cancelPointsLeft();
         if (progress_.finish)
             progress_.finish();
     }
@@ -78,13 +89,22 @@ private:
     std::string pointFile(std::size_t point) const { return pointFiles(folder_, sweep_.plan, point).caseFile; }
     std::string rowFile(std::size_t point) const { return pointFiles(folder_, sweep_.plan, point).rowFile; }
 
-    // Runs a handler's work, keeping its failure for run() to throw. Once one has
-    // failed, the others have nothing more to do.
+    bool stopped() const { return failure_ || cancelled_; }
+
+    // Runs a handler's work, keeping its failure for run() to throw. A cancel request
+    // comes first: a worker that ends as the sweep is interrupted (Ctrl-C reaches the
+    // workers too) has its point cancelled, not failed. Once the sweep has stopped,
+    // the handlers have nothing more to do.
     void guard(const std::function<void()>& work)
     {
-        if (failure_)
+        if (stopped())
             return;
         try {
+            if (options_.cancelRequested && options_.cancelRequested()) {
+                cancelled_ = true;
+                loop_.quit();
+                return;
+            }
             work();
         } catch (...) {
             failure_ = std::current_exception();
@@ -210,9 +230,10 @@ private:
         // A point that wrote no row still gets one, so the summary says what became of it;
         // a point whose worker broke the exchange is failed whatever its row says.
         if (report.badEnd)
-            writeRowOfLostPoint(point, messageCell(withBadEnd(report)));
+            writeRowInsteadOfRun(point, PointStatus::Failed, messageCell(withBadEnd(report)));
         else if (!QFile::exists(QString::fromStdString(rowFile(point))))
-            writeRowOfLostPoint(point, report.messages.empty() ? lostMessage : messageCell(report.messages));
+            writeRowInsteadOfRun(point, PointStatus::Failed,
+                                 report.messages.empty() ? lostMessage : messageCell(report.messages));
         countPoint(point);
         showProgress();
         if (allEnded())
@@ -278,13 +299,29 @@ private:
         out_ << std::flush;
     }
 
-    void writeRowOfLostPoint(std::size_t point, const std::string& message)
+    // The row of a point whose run wrote none (or none to be trusted).
+    void writeRowInsteadOfRun(std::size_t point, PointStatus status, const std::string& message)
     {
-        PointResult lost;
-        lost.parameterValues = sweep_.plan.valueTexts(point);
-        lost.status = PointStatus::Failed;
-        lost.message = message;
-        writePointRow(rowFile(point), sweep_.columns, lost);
+        PointResult result;
+        result.parameterValues = sweep_.plan.valueTexts(point);
+        result.status = status;
+        result.message = message;
+        writePointRow(rowFile(point), sweep_.columns, result);
+    }
+
+    // After a cancel request: the workers are killed first, so that none writes a row
+    // meanwhile. A point whose row is in ended before the sweep stopped and keeps it.
+    void cancelPointsLeft()
+    {
+        std::vector<bool> running(total(), false);
+        for (const Worker& worker : workers_)
+            if (worker.point && worker.unsentBytes == 0)
+                running[*worker.point] = true;
+        endWorkers(true);
+        for (std::size_t point = 0; point < total(); ++point)
+            if (!QFile::exists(QString::fromStdString(rowFile(point))))
+                writeRowInsteadOfRun(point, PointStatus::Cancelled,
+                                     running[point] ? "cancelled before it ended" : "cancelled before it started");
     }
 
     void showProgress()
@@ -317,6 +354,7 @@ private:
         workers_.clear();
     }
 
+    static constexpr int kCancelPollMs = 100;
     static constexpr int kKilledWaitMs = 1000;
     static constexpr int kEndingWaitMs = 10000;
 
@@ -332,6 +370,7 @@ private:
     std::deque<std::size_t> returned_;
     SweepTally tally_;
     std::exception_ptr failure_;
+    bool cancelled_ = false;
 };
 
 } // namespace

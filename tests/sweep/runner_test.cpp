@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <signal.h>
 #include <sstream>
@@ -259,6 +260,55 @@ TEST_F(FakeWorkerSweep, AFailureWhileTheSweepRunsKillsTheWorkersAndIsThrown)
     ASSERT_GT(hanging, 0);
     EXPECT_EQ(::kill(hanging, 0), -1) << "the hanging worker still runs";
     EXPECT_EQ(errno, ESRCH);
+}
+
+// A cancel request stops the sweep: its workers are killed, the point that ended
+// keeps its row and the others are cancelled.
+TEST_F(FakeWorkerSweep, ACancelledSweepKillsItsWorkersAndCancelsThePointsLeft)
+{
+    prepareDoneRows();
+    // One worker hangs in its point; the other ends its first point once the first
+    // worker is known to be hanging, and hangs in its second.
+    const std::string program = worker("worker.sh", R"sh( if mkdir "$dir/hang" 2>/dev/null; then
+   echo $$ > "$dir/hanging.pid.tmp"; mv "$dir/hanging.pid.tmp" "$dir/hanging.pid"; exec sleep 120
+ fi
+ if [ $n -gt 1 ]; then exec sleep 120; fi
+ while [ ! -f "$dir/hanging.pid" ]; do sleep 0.02; done
+)sh" + kCopyRow + "\n echo 'ended 0'");
+    bool cancel = false;
+    options_.progress.show = [&cancel](const SweepTally& tally, std::size_t, std::optional<double>) {
+        cancel = tally.finished > 0;
+    };
+    options_.cancelRequested = [&cancel] { return cancel; };
+    const std::vector<std::string> lines = run(program, 2);
+    ASSERT_EQ(lines.size(), 4u);
+    std::vector<std::string> statuses;
+    for (std::size_t k = 1; k < lines.size(); ++k)
+        statuses.push_back(lines[k].substr(2, lines[k].find(',', 2) - 2));
+    std::sort(statuses.begin(), statuses.end());
+    EXPECT_EQ(statuses, (std::vector<std::string>{"cancelled", "cancelled", "done"}));
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+        if (lines[k].find(",cancelled,") != std::string::npos) {
+            EXPECT_NE(lines[k].find(",cancelled,cancelled before it ended,"), std::string::npos) << lines[k];
+        }
+    }
+    EXPECT_EQ(counts_.done, 1u);
+    EXPECT_EQ(counts_.cancelled, 2u);
+    EXPECT_FALSE(counts_.allDone());
+
+    QFile pidFile(dir_.filePath("hanging.pid"));
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(::kill(pidFile.readAll().trimmed().toInt(), 0), -1) << "the hanging worker still runs";
+}
+
+TEST_F(FakeWorkerSweep, ASweepCancelledBeforeItBeginsStartsNoWorker)
+{
+    options_.cancelRequested = [] { return true; };
+    const std::vector<std::string> lines = run(dir_.filePath("no-such-worker").toStdString(), 2);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1].rfind("1,cancelled,cancelled before it started,", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[3].rfind("3,cancelled,cancelled before it started,", 0), 0u) << lines[3];
+    EXPECT_EQ(counts_.cancelled, 3u);
 }
 
 TEST(SweepWorker, ReportsAreReadLineByLine)
