@@ -2,6 +2,7 @@
 
 #include "case/CaseMessages.h"
 #include "case/CaseFile.h"
+#include "batch/InterruptSignals.h"
 #include "batch/SweepProgress.h"
 #include "sweep/Runner.h"
 #include "core/Errors.h"
@@ -29,6 +30,8 @@ void printCounts(const SweepSetting& sweep, const SweepCounts& counts)
               << " refused, " << counts.failed << " failed";
     if (counts.missing > 0)
         std::cout << ", " << counts.missing << " missing";
+    if (counts.cancelled > 0)
+        std::cout << ", " << counts.cancelled << " cancelled";
     std::cout << ". Summary: " << sweep.path("SweepSummary.csv") << '\n';
 }
 
@@ -58,8 +61,18 @@ int runHere(const SweepSetting& sweep, const BatchArguments& arguments, const st
     std::optional<TerminalLine> line;
     if (isTerminal(stderr))
         options.progress = sweepProgressOn(line.emplace(stderr));
+    // Interrupted, the sweep still ends its workers, removes its temporary folder and
+    // writes the summary of the points that ended; then the program ends as the signal
+    // would have ended it.
+    InterruptSignals interrupts;
+    options.cancelRequested = [&interrupts] { return interrupts.received() != 0; };
     const SweepCounts counts = runSweep(sweep, options, std::cerr);
     printCounts(sweep, counts);
+    if (const int signal = interrupts.received()) {
+        std::cerr << "pelorin-batch: the sweep was interrupted (" << interruptName(signal)
+                  << "); the summary holds the points that ended before it\n";
+        return interruptedStatus(signal);
+    }
     return sweepStatus(counts, arguments.requirePass);
 }
 

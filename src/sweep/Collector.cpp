@@ -23,6 +23,9 @@ void count(SweepCounts& counts, const CollectedRow& row, const SummaryColumns& c
     case PointStatus::Missing:
         ++counts.missing;
         break;
+    case PointStatus::Cancelled:
+        ++counts.cancelled;
+        break;
     }
     if (row.status != PointStatus::Done)
         return;

@@ -15,9 +15,10 @@ struct SweepCounts {
     std::size_t refused = 0;
     std::size_t failed = 0;
     std::size_t missing = 0;
+    std::size_t cancelled = 0;
     bool allPass = true; // every done point passes every selected mask family
 
-    bool allDone() const { return refused == 0 && failed == 0 && missing == 0; }
+    bool allDone() const { return refused == 0 && failed == 0 && missing == 0 && cancelled == 0; }
 };
 
 // Reads "<folder>/point-0001Row.csv" ... for every point, writes

@@ -38,10 +38,15 @@ struct SweepRunOptions {
     bool summaryOnly = false; // points write no result files of their own
     std::string program;      // the pelorin-batch the points run with
     SweepProgressHooks progress;
+    // Asked as the points run (and a few times a second): once it answers true, the
+    // sweep stops: its workers are killed and every point that has not ended is
+    // "cancelled" in the summary, which is collected as usual.
+    std::function<bool()> cancelRequested;
 };
 
 // Runs every point and collects the sweep. Each point's messages are printed on
-// `out` as they come, every line after the point's label. Throws FileSystemError when
+// `out` as they come, every line after the point's label. The temporary folder of
+// point cases is removed whichever way the sweep ends. Throws FileSystemError when
 // the points cannot be written to a temporary folder, or the summary or a chart
 // cannot be written.
 SweepCounts runSweep(const SweepSetting& sweep, const SweepRunOptions& options, std::ostream& out);

@@ -95,7 +95,7 @@ PointCurves readCurves(const std::string& fileName)
 
 PointStatus statusFromWord(const std::string& word, const std::string& fileName)
 {
-    for (PointStatus status : {PointStatus::Done, PointStatus::Refused, PointStatus::Failed})
+    for (PointStatus status : {PointStatus::Done, PointStatus::Refused, PointStatus::Failed, PointStatus::Cancelled})
         if (word == pointStatusWord(status))
             return status;
     throw ValueError(quotedForMessage(fileName) + " gives the status " + quotedForMessage(word));
@@ -114,6 +114,8 @@ const char* pointStatusWord(PointStatus status)
         return "failed";
     case PointStatus::Missing:
         return "missing";
+    case PointStatus::Cancelled:
+        return "cancelled";
     }
     return "failed";
 }

@@ -12,9 +12,10 @@
 
 namespace pelorin {
 
-enum class PointStatus { Done, Refused, Failed, Missing };
+// Cancelled: the sweep was stopped (interrupted) before the point ended.
+enum class PointStatus { Done, Refused, Failed, Missing, Cancelled };
 
-// "done", "refused", "failed", "missing"
+// "done", "refused", "failed", "missing", "cancelled"
 const char* pointStatusWord(PointStatus status);
 
 // The columns of the table: the swept parameters, how the point ended, its figures,

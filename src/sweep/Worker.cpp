@@ -3,7 +3,6 @@
 #include "case/CaseFile.h"
 #include "sweep/PointRun.h"
 
-#include <cstdlib>
 #include <sstream>
 
 namespace pelorin {
@@ -11,7 +10,8 @@ namespace pelorin {
 namespace {
 
 const std::string kMessagePrefix = "message ";
-const std::string kEndedPrefix = "ended ";
+const std::string kEndedWord = "ended";
+const std::string kEndedPrefix = kEndedWord + ' ';
 
 // One point, as `pelorin-batch POINT --summary-row ROW` runs it, its messages kept.
 BatchStatus runOnePoint(const std::string& pointFile, const std::string& rowFile, bool summaryOnly,
@@ -54,10 +54,33 @@ int runSweepWorker(std::istream& in, std::ostream& out, bool summaryOnly)
     return kBatchDone;
 }
 
+namespace {
+
+bool isEndedLine(const std::string& line)
+{
+    return line.compare(0, kEndedWord.size(), kEndedWord) == 0
+        && (line.size() == kEndedWord.size() || line[kEndedWord.size()] == ' ');
+}
+
+// The status of "ended <status>": an exit status, 0 to 255, in plain digits and
+// nothing else.
+std::optional<int> endedStatus(const std::string& line)
+{
+    const std::string digits = line.size() > kEndedPrefix.size() ? line.substr(kEndedPrefix.size()) : std::string();
+    if (digits.empty() || digits.size() > 3 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const int status = std::stoi(digits);
+    return status <= 255 ? std::optional<int>(status) : std::nullopt;
+}
+
+} // namespace
+
 void readWorkerLine(const std::string& line, WorkerReport& report)
 {
-    if (line.compare(0, kEndedPrefix.size(), kEndedPrefix) == 0) {
-        report.endedWith = std::atoi(line.c_str() + kEndedPrefix.size());
+    if (isEndedLine(line)) {
+        report.endedWith = endedStatus(line);
+        if (!report.endedWith)
+            report.badEnd = line;
         return;
     }
     const bool message = line.compare(0, kMessagePrefix.size(), kMessagePrefix) == 0;

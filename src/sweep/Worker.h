@@ -7,7 +7,8 @@
 //   sweep -> worker (standard input):   <point case file> TAB <row file>
 //   worker -> sweep (standard output):  "message <text>" for each line the point printed,
 //                                       then "ended <exit status of the point>"
-// The worker ends when its standard input ends.
+// The worker ends when its standard input ends. An "ended" line whose status is not
+// a plain whole number breaks the exchange: the point is taken as failed.
 #include "case/CaseMessages.h"
 
 #include <istream>
@@ -25,11 +26,15 @@ int runSweepWorker(std::istream& in, std::ostream& out, bool summaryOnly);
 // What the worker reported of one point, read back by the sweep.
 struct WorkerReport {
     std::vector<std::string> messages;
-    std::optional<int> endedWith; // set once the "ended" line is in
+    std::optional<int> endedWith;        // set once a well-formed "ended" line is in
+    std::optional<std::string> badEnd;   // an "ended" line that gives no exit status
+
+    bool ended() const { return endedWith || badEnd; }
 };
 
 // Takes one line of the worker's output into the report of its current point.
-// Lines of no known form are kept as messages, so nothing a point prints is lost.
+// Lines of no known form are kept as messages, so nothing a point prints is lost;
+// a line whose first word is "ended" is always the point's end, well-formed or not.
 void readWorkerLine(const std::string& line, WorkerReport& report);
 
 // The line that hands a point to a worker.

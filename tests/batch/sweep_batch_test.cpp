@@ -5,11 +5,16 @@
 
 #include "core/NumberText.h"
 
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <signal.h>
 
 namespace pelorin::batchtest {
 namespace {
@@ -51,6 +56,33 @@ QString valueAtTau(const QString& path, const QString& tau)
         if (line.split(',')[0] == tau)
             return line.split(',')[1];
     return QString();
+}
+
+// The first point row written under `folder` (where the sweep keeps its point cases),
+// waiting for it up to two minutes; empty if none came.
+QString firstRowUnder(const QString& folder)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 120000) {
+        QDirIterator rows(folder, {"*Row.csv"}, QDir::Files, QDirIterator::Subdirectories);
+        if (rows.hasNext())
+            return rows.next();
+        QThread::msleep(10);
+    }
+    return QString();
+}
+
+// How many processes run with `entry` (NAME=value) in their environment.
+int processesWithEnvironment(const QByteArray& entry)
+{
+    int count = 0;
+    for (const QString& pid : QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs)) {
+        QFile environment("/proc/" + pid + "/environ");
+        if (environment.open(QIODevice::ReadOnly) && environment.readAll().split('\0').contains(entry))
+            ++count;
+    }
+    return count;
 }
 
 class SweepBatchTest : public ScratchFolderTest {
@@ -143,6 +175,64 @@ TEST_F(SweepBatchTest, APointThatRunsOutOfMemoryFailsAlone)
     EXPECT_TRUE(lines[2].startsWith("3000000,failed,\"Run Error!: MemoryError: ")) << lines[2].toStdString();
     EXPECT_TRUE(lines[3].startsWith("1200,done,,"));
     EXPECT_FALSE(cellsOf(lines[3])[9].isEmpty());
+}
+
+// Ctrl-C reaches the whole process group (the workers too); SIGTERM, as a scheduler
+// sends it, the program alone. Either way the sweep ends its workers, removes its
+// folder of point cases and writes the summary of the points that ended, the rest
+// cancelled, and exits as the signal would have ended it.
+TEST_F(SweepBatchTest, AnInterruptedSweepWritesTheSummaryOfThePointsThatEnded)
+{
+    // A day of drift: each point takes long enough that the sweep is still running
+    // when the signal comes.
+    writeText(path("case.json"), R"({"carrierFrequencyMHz": 10, "dailyDrift": {"ppbPerDay": 5}, "duration": 86400,
+        "saveBase": "results/sw", "sweep": {"dailyDrift.ppbPerDay": [1, 2, 3, 4, 5, 6, 7, 8]}})");
+    const struct {
+        int signal;
+        bool toGroup;
+        int exitCode;
+    } cases[] = {{SIGINT, true, 130}, {SIGTERM, false, 143}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signal);
+        const QString temporary = path(QString("tmp%1").arg(c.signal));
+        QDir().mkpath(temporary);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TMPDIR", temporary);
+        QProcess sweep;
+        sweep.setProcessEnvironment(environment);
+        sweep.setWorkingDirectory(dir_.path());
+        // A process group of its own, as a shell gives a command it starts.
+        sweep.start("setsid", {batchExecutable(), "case.json", "--summary-only", "-j", "2"});
+        ASSERT_TRUE(sweep.waitForStarted());
+        const QString firstRow = firstRowUnder(temporary);
+        ASSERT_FALSE(firstRow.isEmpty()) << "no point ended";
+        const pid_t pid = static_cast<pid_t>(sweep.processId());
+        ::kill(c.toGroup ? -pid : pid, c.signal);
+        ASSERT_TRUE(sweep.waitForFinished(120000));
+
+        EXPECT_EQ(sweep.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(sweep.exitCode(), c.exitCode);
+        const QString output = QString::fromUtf8(sweep.readAllStandardOutput());
+        EXPECT_TRUE(output.contains(QRegularExpression("^Sweep: 8 points: [1-7] done, 0 refused, 0 failed, [1-7] cancelled\\.")))
+            << output.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(sweep.readAllStandardError()).contains("pelorin-batch: the sweep was interrupted ("));
+        const QStringList lines = summary();
+        ASSERT_EQ(lines.size(), 9);
+        int done = 0;
+        int cancelled = 0;
+        for (int k = 1; k < lines.size(); ++k) {
+            const QStringList cells = cellsOf(lines[k]);
+            done += cells[1] == "done";
+            cancelled += cells[1] == "cancelled" && cells[2].startsWith("cancelled before it ");
+        }
+        EXPECT_GE(done, 1);
+        EXPECT_GE(cancelled, 1);
+        EXPECT_EQ(done + cancelled, 8) << lines.join('\n').toStdString();
+        EXPECT_FALSE(fileBytes(path("results/swSweepMTIE.png")).isEmpty());
+
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(firstRow).path())) << "the folder of point cases is left";
+        EXPECT_EQ(processesWithEnvironment("TMPDIR=" + temporary.toUtf8()), 0) << "a worker still runs";
+    }
 }
 
 TEST_F(SweepBatchTest, SummaryOnlyWritesTheSweepsFilesAloneUnderTheSaveBaseGiven)
