@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numeric>
 #include <string>
+#include <utility>
 
 namespace pelorin {
 
@@ -115,7 +116,7 @@ HoldoverPoints holdoverPoints(const HoldoverParameters& parameters, const std::v
 }
 
 std::vector<double> timeErrorSinceLossNs(const std::vector<double>& timeS, const std::vector<double>& lockedNs,
-                                         const std::vector<double>& freeRunNs, HoldoverPoints points,
+                                         std::vector<double> freeRunNs, HoldoverPoints points,
                                          double frequencyErrorPpb)
 {
     const std::size_t n = timeS.size();
@@ -133,10 +134,12 @@ std::vector<double> timeErrorSinceLossNs(const std::vector<double>& timeS, const
     const double correctionSlope =
         ((lockedNs[i0] - freeRunNs[i0]) - (lockedNs[iw] - freeRunNs[iw])) / (timeS[i0] - timeS[iw]);
     const double heldSlope = correctionSlope + frequencyErrorPpb;
-    std::vector<double> sinceLossNs(n - i0);
-    for (std::size_t k = 0; k < sinceLossNs.size(); ++k)
-        sinceLossNs[k] = freeRunNs[i0 + k] - freeRunNs[i0] + heldSlope * (timeS[i0 + k] - timeS[i0]);
-    return sinceLossNs;
+    // Value k is written after point i0 + k >= k is read, and before any later one.
+    const double phaseAtLossNs = freeRunNs[i0];
+    for (std::size_t k = 0; k < n - i0; ++k)
+        freeRunNs[k] = freeRunNs[i0 + k] - phaseAtLossNs + heldSlope * (timeS[i0 + k] - timeS[i0]);
+    freeRunNs.resize(n - i0);
+    return freeRunNs;
 }
 
 HoldoverSummary summarizeHoldover(const std::vector<double>& timeSinceLossS, const std::vector<double>& timeErrorNs,
@@ -168,7 +171,7 @@ HoldoverSummary summarizeHoldover(const std::vector<double>& timeSinceLossS, con
     return summary;
 }
 
-HoldoverResult computeHoldover(const pelorinGUIData& run, const ContributorSeriesNs& freeRunPhaseNs,
+HoldoverResult computeHoldover(const pelorinGUIData& run, ContributorSeriesNs freeRunPhaseNs,
                                const HoldoverParameters& parameters)
 {
     checkHoldoverParameters(parameters, run.simulationParamsDoHybridSimulation != 0);
@@ -181,7 +184,7 @@ HoldoverResult computeHoldover(const pelorinGUIData& run, const ContributorSerie
         result.timeSinceLossS[k] = timeS[i0 + k] - timeS[i0];
 
     for (const SeriesFields& fields : kSeries) {
-        const std::vector<double>& freeRunNs = freeRunPhaseNs.*fields.series;
+        std::vector<double>& freeRunNs = freeRunPhaseNs.*fields.series;
         const bool total = fields.series == &ContributorSeriesNs::total;
         if (freeRunNs.empty() && !total)
             continue;
@@ -191,7 +194,7 @@ HoldoverResult computeHoldover(const pelorinGUIData& run, const ContributorSerie
                              "free-run phase at each of the " + std::to_string(timeS.size()) + " points, got " +
                              std::to_string(lockedNs.size()) + " and " + std::to_string(freeRunNs.size()));
         result.timeErrorSinceLossNs.*fields.series = timeErrorSinceLossNs(
-            timeS, lockedNs, freeRunNs, result.points, total ? parameters.frequencyErrorPpb : 0.0);
+            timeS, lockedNs, std::move(freeRunNs), result.points, total ? parameters.frequencyErrorPpb : 0.0);
     }
     result.summary = summarizeHoldover(result.timeSinceLossS, result.timeErrorSinceLossNs.total,
                                        parameters.thresholdsNs);

@@ -3,14 +3,14 @@
 // input is lost at some moment of a simulated run and it goes on with the last
 // frequency its loop had learned.
 //
-// Take, on the run's time vector t (step D = t[1] - t[0]), the locked output o
+// Take, on the run's time vector t (step dt = t[1] - t[0]), the locked output o
 // (the record's time error) and the phase u that the node follows without its PTP
 // loop (the engine's free-run phase: the oscillator, or in a hybrid chain that
 // keeps SyncE, the last node's SyncE output). The PTP loop applies c = o - u. At the
 // loss, at index i0, the correction freezes with its mean slope over the last W
 // seconds:
 //
-//     iW = max(1, round(W / D)), at most i0 (a window longer than the run before the
+//     iW = max(1, round(W / dt)), at most i0 (a window longer than the run before the
 //          loss uses all of it)
 //     c' = (c[i0] - c[i0 - iW]) / (t[i0] - t[i0 - iW])
 //     dTE[i] = u[i] - u[i0] + (c' + ye) * (t[i] - t[i0])    for i >= i0
@@ -56,17 +56,19 @@ struct HoldoverPoints {
 
 // i0 is the point nearest lossTimeS (a tie goes to the earlier point); it must have
 // at least one point before it and two after it, so the run needs at least 4 points.
-// The window is frequencyWindowS, or ptpLoopTimeConstS when that is unset. Throws
+// The window is frequencyWindowS, or ptpLoopTimeConstS when that is unset, rounded
+// to whole steps with exact halves to the even neighbour, as everywhere. Throws
 // ValueError, naming the parameter, for a loss time that breaks this (saying which
 // loss times the run allows) or that is not a number, and for a window that is not
 // a finite number above 0.
 HoldoverPoints holdoverPoints(const HoldoverParameters& parameters, const std::vector<double>& timeS,
                               double ptpLoopTimeConstS);
 
-// dTE of one series from i0 to the end (N - i0 values), in one pass. lockedNs and
-// freeRunNs have the time vector's length, or ValueError.
+// dTE of one series from i0 to the end (N - i0 values), in one pass over the free-run
+// phase's own array: moved in, it becomes the result without another array of a
+// day's length. lockedNs and freeRunNs have the time vector's length, or ValueError.
 std::vector<double> timeErrorSinceLossNs(const std::vector<double>& timeS, const std::vector<double>& lockedNs,
-                                         const std::vector<double>& freeRunNs, HoldoverPoints points,
+                                         std::vector<double> freeRunNs, HoldoverPoints points,
                                          double frequencyErrorPpb);
 
 // How one threshold fared: the time since the loss of the first point where |dTE|
@@ -96,10 +98,11 @@ struct HoldoverResult {
 };
 
 // Holdover of a finished run: the record's time vector and locked time errors, with
-// the free-run phases the engine kept for holdoverReference(parameters, hybrid).
-// Throws ValueError as holdoverPoints does, and when a component has a free-run
-// phase but no locked time error of the same length.
-HoldoverResult computeHoldover(const pelorinGUIData& run, const ContributorSeriesNs& freeRunPhaseNs,
+// the free-run phases the engine kept for holdoverReference(parameters, hybrid),
+// whose arrays become the results' (move them in). Throws ValueError as
+// checkHoldoverParameters and holdoverPoints do, and when a series has a free-run
+// phase but no locked time error of the same length (the total must have both).
+HoldoverResult computeHoldover(const pelorinGUIData& run, ContributorSeriesNs freeRunPhaseNs,
                                const HoldoverParameters& parameters);
 
 } // namespace pelorin

@@ -13,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace pelorin;
@@ -105,7 +106,7 @@ HoldoverResult simulateHoldover(pelorinGUIData& d, const Chain& chain, HoldoverP
     p.withSyncE = chain.withSyncE;
     ContributorSeriesNs freeRun;
     TimeErrorSimulationClosedLoop(d, holdoverReference(p, chain.hybrid), freeRun);
-    return computeHoldover(d, freeRun, p);
+    return computeHoldover(d, std::move(freeRun), p);
 }
 
 } // namespace
