@@ -19,6 +19,7 @@
 // components add up to the total when it is 0.
 #include "core/SimulationModels.h"
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <vector>
@@ -28,14 +29,14 @@ namespace pelorin {
 // The budgets a clock in holdover is judged against: 250 ns set aside for holdover
 // in the end application, 400 ns for rearrangements and holdover in the network,
 // 1100 ns the network limit and 1500 ns the limit at the end application.
-inline const std::vector<double> kDefaultHoldoverThresholdsNs = {250.0, 400.0, 1100.0, 1500.0};
+constexpr std::array<double, 4> kDefaultHoldoverThresholdsNs = {250.0, 400.0, 1100.0, 1500.0};
 
 struct HoldoverParameters {
     double lossTimeS = 0.0;                 // when PTP is lost, s from the start of the run
     std::optional<double> frequencyWindowS; // W; unset: the PTP loop's time constant 1 / (2 pi B)
     double frequencyErrorPpb = 0.0;         // ye
     std::optional<bool> withSyncE;          // hybrid only; unset: kept. Set true in PTP only: refused
-    std::vector<double> thresholdsNs = kDefaultHoldoverThresholdsNs;
+    std::vector<double> thresholdsNs{kDefaultHoldoverThresholdsNs.begin(), kDefaultHoldoverThresholdsNs.end()};
 };
 
 // Throws ValueError, naming the parameter, for anything that can be refused before

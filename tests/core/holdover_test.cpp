@@ -422,3 +422,12 @@ TEST(HoldoverRefusals, SeriesThatDoNotCoverTheRun)
     expectFailure<ValueError>("holdover summary needs a time since the loss for each of at least one value",
                               [&] { summarizeHoldover({}, {}, {250.0}); });
 }
+
+TEST(HoldoverParameters, DefaultsAreTheBudgetsWithTheLoopsOwnWindow)
+{
+    const HoldoverParameters p;
+    EXPECT_EQ(p.thresholdsNs, (std::vector<double>{250.0, 400.0, 1100.0, 1500.0}));
+    EXPECT_FALSE(p.frequencyWindowS.has_value());
+    EXPECT_FALSE(p.withSyncE.has_value());
+    EXPECT_EQ(p.frequencyErrorPpb, 0.0);
+}
