@@ -132,9 +132,18 @@ void hybridNodeInPlace(std::vector<double>& syncE, std::vector<double>& ptp,
     addInto(ptp, scratch);
 }
 
+// Where a chain leaves the phase its last node follows without PTP: nowhere unless
+// holdover asks for it, so that a run without holdover allocates nothing more.
+struct FreeRunTarget {
+    FreeRunReference reference = FreeRunReference::Oscillator;
+    std::vector<double>* phase = nullptr;
+};
+
 // The filtered phase at the chain's output; the phase buffer is used up.
-std::vector<double> passThroughChain(std::vector<double> phase, const LoopFilters& filters)
+std::vector<double> passThroughChain(std::vector<double> phase, const LoopFilters& filters, FreeRunTarget keep)
 {
+    if (keep.phase && keep.reference == FreeRunReference::Oscillator)
+        *keep.phase = phase;
     if (!filters.hybrid) {
         filterInPlace(filters.hpPTP, phase);
         return phase;
@@ -147,22 +156,31 @@ std::vector<double> passThroughChain(std::vector<double> phase, const LoopFilter
     std::vector<double> scratch(phase.size());
     for (int node = 0; node < filters.chainLength; ++node)
         hybridNodeInPlace(syncE, ptp, hpOscillator, filters.lpSyncE, filters.hpPTP, filters.lpPTP, scratch);
+    if (keep.phase && keep.reference == FreeRunReference::SyncE)
+        *keep.phase = std::move(syncE);
     return ptp;
+}
+
+void radiansToNanoseconds(std::vector<double>& phase, double omega0)
+{
+    for (double& value : phase)
+        value = value / omega0 * kPartsPerBillion;
 }
 
 // Angular frequency (rad/s) -> phase (rad) -> chain -> time error (ns). The
 // array passed in becomes the phase; pass a copy to keep the original.
 std::vector<double> simulateTimeErrorNs(std::vector<double> omega, double stepS,
-                                        const LoopFilters& filters, double omega0)
+                                        const LoopFilters& filters, double omega0, FreeRunTarget keep)
 {
     double runningSum = 0.0;
     for (double& value : omega) {
         runningSum += value;
         value = stepS * runningSum; // the first phase is s * omega[0], not 0
     }
-    std::vector<double> timeErrorNs = passThroughChain(std::move(omega), filters);
-    for (double& value : timeErrorNs)
-        value = value / omega0 * kPartsPerBillion;
+    std::vector<double> timeErrorNs = passThroughChain(std::move(omega), filters, keep);
+    radiansToNanoseconds(timeErrorNs, omega0);
+    if (keep.phase)
+        radiansToNanoseconds(*keep.phase, omega0);
     return timeErrorNs;
 }
 
@@ -215,6 +233,8 @@ std::vector<double> firstDifferencePerStep(const std::vector<double>& values, do
 }
 
 void releaseMemory(std::vector<double>& values) { std::vector<double>().swap(values); }
+
+void simulateClosedLoop(pelorinGUIData& d, FreeRunReference reference, ContributorSeriesNs* freeRun);
 
 } // namespace
 
@@ -298,7 +318,29 @@ ModelHybridTBC(const std::vector<double>& inputSyncE, const std::vector<double>&
 
 void TimeErrorSimulationClosedLoop(pelorinGUIData& simulationData)
 {
-    pelorinGUIData& d = simulationData;
+    simulateClosedLoop(simulationData, FreeRunReference::Oscillator, nullptr);
+}
+
+void TimeErrorSimulationClosedLoop(pelorinGUIData& simulationData, FreeRunReference reference,
+                                   ContributorSeriesNs& freeRunPhaseNs)
+{
+    if (reference == FreeRunReference::SyncE && simulationData.simulationParamsDoHybridSimulation == 0)
+        throw ValueError("a PTP-only chain has no SyncE output to follow");
+    freeRunPhaseNs = ContributorSeriesNs();
+    simulateClosedLoop(simulationData, reference, &freeRunPhaseNs);
+}
+
+std::vector<double> SimulationTimeVector(const pelorinGUIData& simulationData)
+{
+    const std::size_t n = simulationPointCount(simulationData, checkedStepS(simulationData));
+    return timeVector(n, simulationData.tProfileParamsProfileDuration);
+}
+
+namespace {
+
+// The engine; freeRun, when given, also receives the phase of the reference.
+void simulateClosedLoop(pelorinGUIData& d, FreeRunReference reference, ContributorSeriesNs* freeRun)
+{
     const double stepS = checkedStepS(d);
     const std::size_t n = simulationPointCount(d, stepS);
     const double omega0 = carrierAngularFrequency(d);
@@ -318,21 +360,25 @@ void TimeErrorSimulationClosedLoop(pelorinGUIData& simulationData)
     // The total and each contributor pass the chain by themselves: independent series,
     // simulated side by side, each written to its own result.
     std::vector<std::function<void()>> chains;
-    auto simulate = [&](std::vector<double>& omega, std::vector<double>& timeErrorNs) {
-        chains.push_back([&omega, &timeErrorNs, stepS, &filters, omega0] {
-            timeErrorNs = simulateTimeErrorNs(std::move(omega), stepS, filters, omega0);
+    auto simulate = [&](std::vector<double>& omega, std::vector<double>& timeErrorNs,
+                        std::vector<double> ContributorSeriesNs::*freeRunPhase) {
+        const FreeRunTarget keep{reference, freeRun ? &(freeRun->*freeRunPhase) : nullptr};
+        chains.push_back([&omega, &timeErrorNs, keep, stepS, &filters, omega0] {
+            timeErrorNs = simulateTimeErrorNs(std::move(omega), stepS, filters, omega0, keep);
             releaseMemory(omega);
         });
     };
-    simulate(omegaTotal, d.outputDataTimeErrorTotalNs);
+    simulate(omegaTotal, d.outputDataTimeErrorTotalNs, &ContributorSeriesNs::total);
     if (components && d.simulationParamsIncludeAllanDeviation)
-        simulate(omegaWander, d.outputDataTimeErrorDueToAllanDeviationNs);
+        simulate(omegaWander, d.outputDataTimeErrorDueToAllanDeviationNs, &ContributorSeriesNs::dueToAllanDeviation);
     if (components && d.simulationParamsIncludeDailyDrift)
-        simulate(omegaDrift, d.outputDataTimeErrorDueToDriftNs);
+        simulate(omegaDrift, d.outputDataTimeErrorDueToDriftNs, &ContributorSeriesNs::dueToDrift);
     if (components && d.simulationParamsIncludeTemperature)
-        simulate(omegaTemperature, d.outputDataTimeErrorDueToTempNs);
+        simulate(omegaTemperature, d.outputDataTimeErrorDueToTempNs, &ContributorSeriesNs::dueToTemp);
     runInParallel(chains, kChainThreads);
 }
+
+} // namespace
 
 void CalculateFrequencyErrorFromTimeError(pelorinGUIData& simulationData)
 {

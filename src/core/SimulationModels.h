@@ -18,6 +18,30 @@ namespace pelorin {
 // time, trend, curve or profile); std::bad_alloc when the arrays do not fit.
 void TimeErrorSimulationClosedLoop(pelorinGUIData& simulationData);
 
+// What the last node of the chain follows once its PTP loop stops: its own
+// oscillator, or (hybrid only) its SyncE output.
+enum class FreeRunReference { Oscillator, SyncE };
+
+// A series for the total and for each contributor simulated by itself, in ns; a
+// contributor that is off, or not simulated by itself, stays empty.
+struct ContributorSeriesNs {
+    std::vector<double> total;
+    std::vector<double> dueToTemp;
+    std::vector<double> dueToAllanDeviation;
+    std::vector<double> dueToDrift;
+};
+
+// The same simulation, which also keeps, for the total and each simulated
+// component, the phase of `reference` at the last node (N points, ns): the running
+// sum of the frequency offsets times the step, or the last node's SyncE output. The
+// record's results are exactly those of the call above. Throws as above, and
+// ValueError for the SyncE reference in a PTP-only chain.
+void TimeErrorSimulationClosedLoop(pelorinGUIData& simulationData, FreeRunReference reference,
+                                   ContributorSeriesNs& freeRunPhaseNs);
+
+// The time vector (s) the simulation of this record runs on, with the same checks.
+std::vector<double> SimulationTimeVector(const pelorinGUIData& simulationData);
+
 // Sets the frequency-error arrays (first difference of the time errors / step).
 void CalculateFrequencyErrorFromTimeError(pelorinGUIData& simulationData);
 

@@ -396,3 +396,105 @@ TEST(SimulationEngine, ImpossiblePointCountIsMemoryExhaustion)
     d.tProfileParamsProfileDuration = 1e300;
     EXPECT_THROW(TimeErrorSimulationClosedLoop(d), std::bad_alloc);
 }
+
+namespace {
+
+// A record with every contributor, simulated by itself too.
+pelorinGUIData everyContributor(bool hybrid)
+{
+    pelorinGUIData d = driftRecord();
+    addTemperature(d, 1000, 0.1);
+    addWander(d, {0.3, -0.2, 0.8, 0.1, -0.5}, 0.1);
+    if (hybrid)
+        useHybrid(d, 3);
+    d.simulationParamsDoSimulateSeparateComponents = 1;
+    return d;
+}
+
+} // namespace
+
+// Keeping the free-run phase for holdover changes nothing in the record: the same
+// results, bit for bit, as a run without it.
+TEST(FreeRunPhase, KeepingItLeavesTheRecordAsItWas)
+{
+    struct Case {
+        const char* name;
+        bool hybrid;
+        FreeRunReference reference;
+    };
+    for (const Case& c : {Case{"PTP only", false, FreeRunReference::Oscillator},
+                          Case{"hybrid, oscillator", true, FreeRunReference::Oscillator},
+                          Case{"hybrid, SyncE", true, FreeRunReference::SyncE}}) {
+        SCOPED_TRACE(c.name);
+        pelorinGUIData without = everyContributor(c.hybrid);
+        pelorinGUIData with = without;
+        TimeErrorSimulationClosedLoop(without);
+        ContributorSeriesNs freeRun;
+        TimeErrorSimulationClosedLoop(with, c.reference, freeRun);
+        EXPECT_EQ(with.outputDataSimulationTimeVector, without.outputDataSimulationTimeVector);
+        EXPECT_EQ(with.outputDataTimeErrorTotalNs, without.outputDataTimeErrorTotalNs);
+        EXPECT_EQ(with.outputDataTimeErrorDueToTempNs, without.outputDataTimeErrorDueToTempNs);
+        EXPECT_EQ(with.outputDataTimeErrorDueToDriftNs, without.outputDataTimeErrorDueToDriftNs);
+        EXPECT_EQ(with.outputDataTimeErrorDueToAllanDeviationNs, without.outputDataTimeErrorDueToAllanDeviationNs);
+        for (const auto* phase : {&freeRun.total, &freeRun.dueToTemp, &freeRun.dueToDrift, &freeRun.dueToAllanDeviation})
+            EXPECT_EQ(phase->size(), 1000u);
+    }
+}
+
+// The oscillator's phase is the running sum of its offsets times the step; SyncE's
+// is the last node's SyncE output, node by node as ModelHybridTBC gives it.
+TEST(FreeRunPhase, OscillatorPhaseOrTheLastNodesSyncEOutput)
+{
+    pelorinGUIData d = driftRecord();
+    useHybrid(d, 3);
+    d.simulationParamsSyncELoopTimeConst = loopTimeConstant(1.0);
+    const std::vector<double> t = SimulationTimeVector(d);
+    std::vector<double> offsetPPB(t.size());
+    for (std::size_t i = 0; i < t.size(); ++i)
+        offsetPPB[i] = 5.0 / 86400.0 * t[i];
+    const std::vector<double> oscillatorNs = filteredPhaseNs(offsetPPB, 0.1, {});
+
+    for (bool hybrid : {false, true}) {
+        pelorinGUIData run = d;
+        run.simulationParamsDoHybridSimulation = hybrid ? 1 : 0;
+        ContributorSeriesNs freeRun;
+        TimeErrorSimulationClosedLoop(run, FreeRunReference::Oscillator, freeRun);
+        EXPECT_TRUE(nearRelative(freeRun.total, oscillatorNs, 1e-12));
+        EXPECT_TRUE(freeRun.dueToDrift.empty()); // components not simulated
+        EXPECT_EQ(run.outputDataSimulationTimeVector, t);
+    }
+
+    const double fN = nyquistHz(1000, 100.0);
+    const SectionSet hpSyncE = designButterworth(FilterType::HighPass, 2, 1.0 / fN, 1.0);
+    const SectionSet lpSyncE = designButterworth(FilterType::LowPass, 2, 1.0 / fN, 1.0);
+    const SectionSet hpPTP = designButterworth(FilterType::HighPass, 2, 0.1 / fN, 0.1);
+    const SectionSet lpPTP = designButterworth(FilterType::LowPass, 2, 0.1 / fN, 0.1);
+    std::pair<std::vector<double>, std::vector<double>> node(std::vector<double>(t.size(), 0.0),
+                                                             std::vector<double>(t.size(), 0.0));
+    for (int k = 0; k < 3; ++k)
+        node = ModelHybridTBC(node.first, node.second, oscillatorNs, hpSyncE, lpSyncE, hpPTP, lpPTP);
+    ContributorSeriesNs freeRun;
+    TimeErrorSimulationClosedLoop(d, FreeRunReference::SyncE, freeRun);
+    EXPECT_TRUE(nearRelative(freeRun.total, node.first, 1e-9));
+    EXPECT_TRUE(nearRelative(d.outputDataTimeErrorTotalNs, node.second, 1e-9));
+}
+
+TEST(FreeRunPhase, PtpOnlyChainHasNoSyncEToFollow)
+{
+    pelorinGUIData d = driftRecord();
+    ContributorSeriesNs freeRun;
+    freeRun.dueToTemp = {1.0};
+    expectFailure<ValueError>("a PTP-only chain has no SyncE output to follow",
+                              [&] { TimeErrorSimulationClosedLoop(d, FreeRunReference::SyncE, freeRun); });
+    EXPECT_TRUE(d.outputDataTimeErrorTotalNs.empty());
+}
+
+TEST(SimulationEngine, TimeVectorIsTheOneTheRunUses)
+{
+    pelorinGUIData d = driftRecord();
+    const std::vector<double> t = SimulationTimeVector(d);
+    TimeErrorSimulationClosedLoop(d);
+    EXPECT_EQ(t, d.outputDataSimulationTimeVector);
+    d.tProfileParamsProfilePointStep = 0.0;
+    expectFailure<ValueError>("time step must be a positive number", [&] { SimulationTimeVector(d); });
+}
