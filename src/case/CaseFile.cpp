@@ -93,15 +93,16 @@ std::vector<std::string> textList(const CaseFields& fields, const char* key)
     return texts;
 }
 
-// The point's place in the sweep it came from: its label and its parameter values.
+// The point's place in the sweep it came from: its label, its folder and its parameter values.
 void readSweepPoint(const CaseFields& top, BatchCase& c)
 {
     const std::optional<CaseFields> point = top.object("sweepPoint");
     if (!point)
         return;
-    point->allowOnly({"number", "label", "columns", "values"});
+    point->allowOnly({"number", "label", "folder", "columns", "values"});
     point->wholeNumberFromOne("number");
     point->text("label");
+    c.sweepFolder = point->text("folder").value_or(std::string());
     c.sweepColumns = textList(*point, "columns");
     c.sweepValues = textList(*point, "values");
     if (c.sweepColumns.size() != c.sweepValues.size())

@@ -43,12 +43,13 @@ SweepCounts collectSweep(const SweepSetting& sweep, const std::string& folder, s
     for (std::size_t point = 0; point < sweep.plan.pointCount(); ++point) {
         const std::string rowFile = pointFiles(folder, sweep.plan, point).rowFile;
         const std::vector<std::string> values = sweep.plan.valueTexts(point);
+        const std::string folder = pointFolderName(sweep.plan, point);
         CollectedRow row;
         try {
-            row = readPointRow(rowFile, sweep.columns, values);
+            row = readPointRow(rowFile, sweep.columns, values, folder);
         } catch (const std::exception& e) {
             row.status = PointStatus::Missing;
-            row.cells = missingRowCells(sweep.columns, values, e.what());
+            row.cells = missingRowCells(sweep.columns, values, folder, e.what());
             out << "missing " << sweep.plan.label(point) << ": " << e.what() << '\n';
         }
         count(counts, row, sweep.columns);

@@ -92,7 +92,7 @@ QByteArray caseText(const QJsonObject& caseObject)
 }
 
 // Where the point stands in its sweep, so that its run, wherever it runs, writes its
-// summary row with the sweep's parameter columns and its own values.
+// summary row with the sweep's parameter columns, its own values and its folder.
 QJsonObject pointIdentity(const SweepPlan& plan, std::size_t point)
 {
     QJsonArray columns;
@@ -103,6 +103,7 @@ QJsonObject pointIdentity(const SweepPlan& plan, std::size_t point)
         values.append(QString::fromStdString(value));
     return QJsonObject{{"number", static_cast<qint64>(point + 1)},
                        {"label", QString::fromStdString(plan.label(point))},
+                       {"folder", QString::fromStdString(pointFolderName(plan, point))},
                        {"columns", columns},
                        {"values", values}};
 }

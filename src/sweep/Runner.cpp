@@ -195,6 +195,7 @@ private:
     {
         PointResult lost;
         lost.parameterValues = sweep_.plan.valueTexts(point);
+        lost.folder = pointFolderName(sweep_.plan, point);
         lost.status = PointStatus::Failed;
         lost.message = message;
         writePointRow(rowFile(point), sweep_.columns, lost);

@@ -71,32 +71,38 @@ TEST_F(SweepBatchTest, EachPointWritesTheFilesAndFiguresOfItsSingleRun)
 
     const QStringList lines = summary();
     ASSERT_EQ(lines.size(), 5);
-    EXPECT_TRUE(lines[0].startsWith("dailyDrift.ppbPerDay,ptp.bandwidthHz,Status,Message,Max |TE| (ns),"));
+    EXPECT_TRUE(lines[0].startsWith("dailyDrift.ppbPerDay,ptp.bandwidthHz,Folder,Status,Message,Max |TE| (ns),"));
     EXPECT_TRUE(lines[0].endsWith(",G.8271.1 network limit verdict,G.8271.1 network limit worst margin (ns)"));
     const QStringList points = {"1,0.1", "1,0.01", "5,0.1", "5,0.01"}; // the last key changes fastest
     for (int p = 0; p < points.size(); ++p) {
         SCOPED_TRACE(points[p].toStdString());
         const QStringList cells = cellsOf(lines[p + 1]);
-        EXPECT_EQ(QStringList(cells.mid(0, 3)), (points[p] + ",done").split(','));
+        const QStringList values = points[p].split(',');
+        const QString folder =
+            QString::number(p + 1) + "_dailyDrift.ppbPerDay=" + values[0] + "_ptp.bandwidthHz=" + values[1];
+        EXPECT_EQ(QStringList(cells.mid(0, 4)), QStringList({values[0], values[1], folder, "done"}));
 
         // The same point as a case of its own, run alone.
-        const QStringList values = points[p].split(',');
         writeText(path("single.json"), QString(R"({"carrierFrequencyMHz": 10.0, "dailyDrift": {"ppbPerDay": %1},
             "duration": 3600.0, "ptp": {"bandwidthHz": %2}, "masks": ["G.8271.1 network limit"],
             "saveBase": "results/single"})")
                                            .arg(values[0], values[1]));
         ASSERT_EQ(runBatch(dir_.path(), {"single.json"}).exitCode, 0);
         const QString single = path("results/singlePTPOnlyLockStateSim");
-        const QString point =
-            path("results/sw_dailyDrift.ppbPerDay=" + values[0] + "_ptp.bandwidthHz=" + values[1] + "PTPOnlyLockStateSim");
+        // In the point's own folder, its files carry the names of a single run's.
+        const QString point = path("results/sw_points/" + folder + "/PTPOnlyLockStateSim");
         for (const char* suffix : {"TimeError.csv", "MTIE.csv", "TDEV.csv", "Compliance.csv", "SummaryMTIE.png"})
             EXPECT_EQ(fileBytes(point + suffix), fileBytes(single + suffix)) << suffix;
-        EXPECT_EQ(cells[4], largestMagnitudeOfColumnTwo(single + "TimeError.csv"));
-        EXPECT_EQ(cells[7], valueAtTau(single + "MTIE.csv", "1.0"));
-        EXPECT_EQ(cells[9], valueAtTau(single + "MTIE.csv", "100.0"));
-        EXPECT_EQ(cells[10], valueAtTau(single + "MTIE.csv", "1000.0"));
-        EXPECT_EQ(cells[14], valueAtTau(single + "TDEV.csv", "1000.0"));
+        EXPECT_EQ(cells[5], largestMagnitudeOfColumnTwo(single + "TimeError.csv"));
+        EXPECT_EQ(cells[8], valueAtTau(single + "MTIE.csv", "1.0"));
+        EXPECT_EQ(cells[10], valueAtTau(single + "MTIE.csv", "100.0"));
+        EXPECT_EQ(cells[11], valueAtTau(single + "MTIE.csv", "1000.0"));
+        EXPECT_EQ(cells[15], valueAtTau(single + "TDEV.csv", "1000.0"));
     }
+    EXPECT_EQ(QDir(path("results/sw_points")).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+              QStringList({"1_dailyDrift.ppbPerDay=1_ptp.bandwidthHz=0.1", "2_dailyDrift.ppbPerDay=1_ptp.bandwidthHz=0.01",
+                           "3_dailyDrift.ppbPerDay=5_ptp.bandwidthHz=0.1", "4_dailyDrift.ppbPerDay=5_ptp.bandwidthHz=0.01"}))
+        << "one folder per point, in run order";
     for (const char* chart : {"SweepMTIE.png", "SweepTDEV.png"})
         EXPECT_FALSE(fileBytes(path("results/sw") + chart).isEmpty()) << chart;
     EXPECT_FALSE(QFile::exists(path("results/swSweepMaxTE.png"))) << "two numeric parameters: no chart against one";
@@ -114,11 +120,11 @@ TEST_F(SweepBatchTest, RefusedAndFailingPointsAreReportedAndTheOthersGoOn)
     EXPECT_TRUE(sweep.standardOutput.contains("Sweep: 4 points: 2 done, 1 refused, 1 failed."));
     const QStringList lines = summary();
     ASSERT_EQ(lines.size(), 5);
-    EXPECT_TRUE(lines[1].startsWith("0.01,done,,"));
-    EXPECT_TRUE(lines[2].startsWith("0.6,refused,Warning!: Data sample rate of 1.0 Hz is less than 2x of PTP loop"));
+    EXPECT_TRUE(lines[1].startsWith("0.01,1_ptp.bandwidthHz=0.01,done,,"));
+    EXPECT_TRUE(lines[2].startsWith("0.6,2_ptp.bandwidthHz=0.6,refused,Warning!: Data sample rate of 1.0 Hz is less than 2x of PTP loop"));
     EXPECT_TRUE(lines[2].endsWith("Simulation cancelled!,,,,,,,,,,,")) << "a refused point has no figures";
-    EXPECT_TRUE(lines[3].startsWith("0.5,failed,\"Run Error!: ValueError: Butterworth cut-off")) << lines[3].toStdString();
-    EXPECT_TRUE(lines[4].startsWith("0.02,done,,"));
+    EXPECT_TRUE(lines[3].startsWith("0.5,3_ptp.bandwidthHz=0.5,failed,\"Run Error!: ValueError: Butterworth cut-off")) << lines[3].toStdString();
+    EXPECT_TRUE(lines[4].startsWith("0.02,4_ptp.bandwidthHz=0.02,done,,"));
     // Each point's messages after its label.
     EXPECT_TRUE(sweep.standardError.contains("[ptp.bandwidthHz=0.6] Warning!: Data sample rate of 1.0 Hz"));
     EXPECT_TRUE(sweep.standardError.contains("[ptp.bandwidthHz=0.5] Run Error!: ValueError: "));
@@ -138,11 +144,11 @@ TEST_F(SweepBatchTest, APointThatRunsOutOfMemoryFailsAlone)
     EXPECT_EQ(sweep.exitCode, 1);
     const QStringList lines = summary();
     ASSERT_EQ(lines.size(), 4);
-    EXPECT_TRUE(lines[1].startsWith("600,done,,"));
-    EXPECT_TRUE(cellsOf(lines[1])[9].isEmpty()) << "600 s has no MTIE at 1000 s on its grid";
-    EXPECT_TRUE(lines[2].startsWith("3000000,failed,\"Run Error!: MemoryError: ")) << lines[2].toStdString();
-    EXPECT_TRUE(lines[3].startsWith("1200,done,,"));
-    EXPECT_FALSE(cellsOf(lines[3])[9].isEmpty());
+    EXPECT_TRUE(lines[1].startsWith("600,1_duration=600,done,,"));
+    EXPECT_TRUE(cellsOf(lines[1])[10].isEmpty()) << "600 s has no MTIE at 1000 s on its grid";
+    EXPECT_TRUE(lines[2].startsWith("3000000,2_duration=3000000,failed,\"Run Error!: MemoryError: ")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].startsWith("1200,3_duration=1200,done,,"));
+    EXPECT_FALSE(cellsOf(lines[3])[10].isEmpty());
 }
 
 TEST_F(SweepBatchTest, SummaryOnlyWritesTheSweepsFilesAloneUnderTheSaveBaseGiven)
@@ -150,13 +156,13 @@ TEST_F(SweepBatchTest, SummaryOnlyWritesTheSweepsFilesAloneUnderTheSaveBaseGiven
     const BatchRun sweep = runSweep(R"({"ptp.bandwidthHz": {"from": 0.001, "to": 0.1, "count": 3, "scale": "log"}})",
                                     {"--summary-only", "--out", "results/other"});
     ASSERT_EQ(sweep.exitCode, 0) << sweep.standardError.toStdString();
-    EXPECT_EQ(QDir(resultsFolder()).entryList(QDir::Files, QDir::Name),
+    EXPECT_EQ(QDir(resultsFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
               QStringList({"otherSweepMTIE.png", "otherSweepMaxTE.png", "otherSweepSummary.csv", "otherSweepTDEV.png"}));
     const QStringList lines = readLines(path("results/otherSweepSummary.csv"));
     ASSERT_EQ(lines.size(), 4);
-    EXPECT_TRUE(lines[1].startsWith("0.001,done,,"));
-    EXPECT_TRUE(lines[2].startsWith("0.01,done,,"));
-    EXPECT_TRUE(lines[3].startsWith("0.1,done,,"));
+    EXPECT_TRUE(lines[1].startsWith("0.001,1_ptp.bandwidthHz=0.001,done,,")) << "the folder is named, not made";
+    EXPECT_TRUE(lines[2].startsWith("0.01,2_ptp.bandwidthHz=0.01,done,,"));
+    EXPECT_TRUE(lines[3].startsWith("0.1,3_ptp.bandwidthHz=0.1,done,,"));
 }
 
 TEST_F(SweepBatchTest, RequirePassExitsFourWhenADonePointDoesNotPass)
@@ -262,7 +268,12 @@ TEST_F(SweepBatchTest, PointsRunByGnuParallelCollectToTheSameSummary)
     EXPECT_EQ(partial.exitCode, 1);
     EXPECT_TRUE(partial.standardError.contains("missing [dailyDrift.ppbPerDay=5, ptp.bandwidthHz=0.01]"))
         << partial.standardError.toStdString();
-    EXPECT_TRUE(summary()[4].startsWith("5,0.01,missing,")) << summary()[4].toStdString();
+    EXPECT_TRUE(summary()[4].startsWith("5,0.01,4_dailyDrift.ppbPerDay=5_ptp.bandwidthHz=0.01,missing,")) << summary()[4].toStdString();
+
+    // An emitted point run with its files makes its own folder, as a point run here does.
+    const BatchRun full = runBatch(dir_.path(), {"points/point-0001.json", "--summary-row", "points/point-0001Row.csv"});
+    ASSERT_EQ(full.exitCode, 0) << full.standardError.toStdString();
+    EXPECT_TRUE(QFile::exists(path("results/sw_points/1_dailyDrift.ppbPerDay=1_ptp.bandwidthHz=0.1/PTPOnlyLockStateSimTimeError.csv")));
 }
 
 } // namespace

@@ -75,8 +75,8 @@ TEST(SweepRunner, PointsWhoseProcessesEndWithoutARowAreReportedFailed)
         EXPECT_EQ(counts.failed, 2u);
         EXPECT_FALSE(counts.allDone());
         ASSERT_EQ(lines.size(), 3u);
-        EXPECT_EQ(lines[1].rfind("1,failed," + c.message, 0), 0u) << lines[1];
-        EXPECT_EQ(lines[2].rfind("2,failed," + c.message, 0), 0u) << lines[2];
+        EXPECT_EQ(lines[1].rfind("1,1_dailyDrift.ppbPerDay=1,failed," + c.message, 0), 0u) << lines[1];
+        EXPECT_EQ(lines[2].rfind("2,2_dailyDrift.ppbPerDay=2,failed," + c.message, 0), 0u) << lines[2];
     }
 }
 
@@ -91,9 +91,9 @@ TEST(SweepRunner, AWorkerThatDiesIsReplacedForThePointsLeft)
     SweepCounts counts;
     const std::vector<std::string> lines = runWith(dir, dir.filePath("worker.sh").toStdString(), counts, kThreePoints, 1);
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[1].rfind("1,failed,Warning!: first,", 0), 0u) << lines[1];
-    EXPECT_EQ(lines[2].rfind("2,failed,the point's process ended abnormally (killed or crashed),", 0), 0u) << lines[2];
-    EXPECT_EQ(lines[3].rfind("3,failed,Warning!: first,", 0), 0u) << lines[3];
+    EXPECT_EQ(lines[1].rfind("1,1_dailyDrift.ppbPerDay=1,failed,Warning!: first,", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind("2,2_dailyDrift.ppbPerDay=2,failed,the point's process ended abnormally (killed or crashed),", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3].rfind("3,3_dailyDrift.ppbPerDay=3,failed,Warning!: first,", 0), 0u) << lines[3];
 }
 
 TEST(SweepWorker, ReportsAreReadLineByLine)
