@@ -1,4 +1,5 @@
 #include "sweep/Points.h"
+#include "sweep/PointChecks.h"
 #include "sweep/PointFolder.h"
 
 #include "case/CaseFile.h"
@@ -147,13 +148,16 @@ QByteArray pointCaseText(const QByteArray& caseJson, const SweepPlan& plan, std:
 void checkSweepPoints(const QByteArray& caseJson, const SweepPlan& plan, const QString& caseFolder)
 {
     const QJsonObject caseObject = readCaseObject(caseJson);
+    std::vector<BatchCase> points;
     for (std::size_t point = 0; point < plan.pointCount(); ++point) {
         try {
-            parseCase(caseText(pointCase(caseObject, plan, point, caseFolder)), caseFolder);
+            points.push_back(parseCase(caseText(pointCase(caseObject, plan, point, caseFolder)), caseFolder));
         } catch (const CaseError& e) {
             throw CaseError(plan.label(point) + ": " + e.what());
         }
+        checkPointInputFiles(points.back(), plan.label(point));
     }
+    checkSweptKeysTakeEffect(plan, points);
 }
 
 std::vector<std::string> emitSweepPoints(const QByteArray& caseJson, const SweepPlan& plan,

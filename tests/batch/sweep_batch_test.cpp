@@ -190,6 +190,10 @@ TEST_F(SweepBatchTest, BrokenSweepsExitTwoNamingTheKeyBeforeAnythingRuns)
         {R"({"ptp.bandwidthHz": {"from": 0.001, "to": 1, "count": 101}, "dailyDrift.ppbPerDay": {"from": 1, "to": 100, "count": 100}})",
          "10,000"},
         {R"({"ptp.bandwidthHz": [0.1, -1]})", "ptp.bandwidthHz"},
+        // Six identical rows would come back: the case runs PTP only.
+        {R"({"chainLength": {"from": 1, "to": 6, "count": 6}})", "sweep.chainLength has no effect: every point runs PTP only"},
+        {R"({"dailyDrift.ppbPerDay": [1, 5], "clockWander.trendFile": ["nope.csv"]})",
+         "[dailyDrift.ppbPerDay=1, clockWander.trendFile=nope.csv]: clockWander.trendFile names \""},
     };
     for (const auto& [sweep, named] : cases) {
         SCOPED_TRACE(sweep.toStdString());
@@ -197,6 +201,21 @@ TEST_F(SweepBatchTest, BrokenSweepsExitTwoNamingTheKeyBeforeAnythingRuns)
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_TRUE(run.standardError.startsWith("pelorin-batch: ")) << run.standardError.toStdString();
         EXPECT_TRUE(run.standardError.contains(named)) << run.standardError.toStdString();
+        EXPECT_TRUE(QDir(resultsFolder()).isEmpty());
+    }
+}
+
+TEST_F(SweepBatchTest, EmittingAndCollectingRefuseABrokenSweepAsRunningDoes)
+{
+    writeText(path("case.json"), QString(kDriftSweep).arg(R"({"temperature.fvsTFile": ["nope.csv"]})"));
+    for (const QStringList& arguments : {QStringList{"case.json", "--emit-points", "points"},
+                                         QStringList{"--collect", "points", "case.json"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const BatchRun run = runBatch(dir_.path(), arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.standardError, "pelorin-batch: [temperature.fvsTFile=nope.csv]: temperature.fvsTFile names \""
+                                         + path("nope.csv") + "\", which does not exist\n");
+        EXPECT_FALSE(QFileInfo::exists(path("points")));
         EXPECT_TRUE(QDir(resultsFolder()).isEmpty());
     }
 }
@@ -212,11 +231,11 @@ TEST_F(SweepBatchTest, SweepOptionsAreRefusedWhereTheyDoNotApply)
         EXPECT_TRUE(run.standardError.contains("needs a case file with a \"sweep\"")) << run.standardError.toStdString();
     }
     // The sweep's save base is checked as the Run button checks it, before any point runs.
-    const BatchRun noFolder = runSweep(R"({"chainLength": [1, 2]})", {"--out", "missing/sw"});
+    const BatchRun noFolder = runSweep(R"({"dailyDrift.ppbPerDay": [1, 2]})", {"--out", "missing/sw"});
     EXPECT_EQ(noFolder.exitCode, 3);
     EXPECT_EQ(messageLines(noFolder.standardError),
               QStringList{"Warning!: Save path folder does not exist or is not writable! Simulation cancelled!"});
-    const BatchRun row = runSweep(R"({"chainLength": [1]})", {"--summary-row", "r.csv"});
+    const BatchRun row = runSweep(R"({"dailyDrift.ppbPerDay": [1]})", {"--summary-row", "r.csv"});
     EXPECT_EQ(row.exitCode, 2);
     EXPECT_TRUE(row.standardError.contains("--summary-row runs one point"));
 }

@@ -422,8 +422,6 @@ TEST(SweepPointsTest, ValuesReplaceTheCasesOwnAndEachPointHasItsOwn)
 
 TEST(SweepPointsTest, CheckingThePointsNamesTheLabelOfTheFirstRefusedOne)
 {
-    EXPECT_NO_THROW(checkSweepPoints(kHybridSweep, planOf(kHybridSweep), "/work/cases"));
-
     const char* chain = R"({"mode": "hybrid", "sweep": {"chainLength": [2, 0, 3]}})";
     expectFailure<CaseError>("[chainLength=0]: chainLength must be a whole number from 1 to 2147483647",
                              [&] { checkSweepPoints(chain, planOf(chain), "/c"); }, FailureText::IsExactly);
