@@ -168,6 +168,7 @@ TEST_F(SweepBatchTest, SummaryOnlyWritesTheSweepsFilesAloneUnderTheSaveBaseGiven
 TEST_F(SweepBatchTest, RequirePassExitsFourWhenADonePointDoesNotPass)
 {
     writeText(path("tight.csv"), "1,1e-9\n100,1e-9\n");
+    writeText(path("long.csv"), "1,1e6\n100000,1e6\n"); // beyond a 600 s run
     const QString sweep = R"({"carrierFrequencyMHz": 10, "dailyDrift": {"ppbPerDay": 5}, "duration": 600,
         "customMasks": [{"name": "Tight", "metric": "MTIE", "file": "tight.csv"}], "saveBase": "results/sw",
         "sweep": {"dailyDrift.ppbPerDay": [0, 5]}})";
@@ -178,7 +179,22 @@ TEST_F(SweepBatchTest, RequirePassExitsFourWhenADonePointDoesNotPass)
     EXPECT_TRUE(lines[0].endsWith(",Tight verdict,Tight worst margin (ns)"));
     EXPECT_TRUE(lines[1].contains(",PASS,")) << lines[1].toStdString() << ": no drift, no time error";
     EXPECT_TRUE(lines[2].contains(",FAIL,-")) << lines[2].toStdString();
-    EXPECT_EQ(runCaseText(sweep, {"--summary-only"}).exitCode, 0) << "without --require-pass a FAIL is a result";
+    // Which points do not pass, and which families they miss.
+    EXPECT_TRUE(judged.standardOutput.endsWith("1 point does not pass every selected mask:\n"
+                                               "[dailyDrift.ppbPerDay=5] FAIL: Tight\n"))
+        << judged.standardOutput.toStdString();
+
+    QString twoMasks = sweep;
+    twoMasks.replace(R"("file": "tight.csv"}])", R"("file": "tight.csv"}, {"name": "Long", "metric": "MTIE", "file": "long.csv"}])");
+    const BatchRun both = runCaseText(twoMasks, {"--summary-only", "--require-pass"});
+    EXPECT_EQ(both.exitCode, 4);
+    EXPECT_TRUE(both.standardOutput.endsWith("2 points do not pass every selected mask:\n"
+                                             "[dailyDrift.ppbPerDay=0] INCOMPLETE: Long\n"
+                                             "[dailyDrift.ppbPerDay=5] FAIL: Tight; INCOMPLETE: Long\n"))
+        << both.standardOutput.toStdString();
+    const BatchRun unjudged = runCaseText(sweep, {"--summary-only"});
+    EXPECT_EQ(unjudged.exitCode, 0) << "without --require-pass a FAIL is a result";
+    EXPECT_FALSE(unjudged.standardOutput.contains("do not pass")) << unjudged.standardOutput.toStdString();
 }
 
 TEST_F(SweepBatchTest, BrokenSweepsExitTwoNamingTheKeyBeforeAnythingRuns)
