@@ -109,6 +109,25 @@ void readSweepPoint(const CaseFields& top, BatchCase& c)
         throw CaseError("sweepPoint.columns and sweepPoint.values must be lists of the same length");
 }
 
+// "line 3, column 14 (byte 41)": where an editor shows the byte, counting a character
+// of several UTF-8 bytes as one column, and the byte itself for tools that seek to it.
+std::string placeOfByte(const QByteArray& text, int offset)
+{
+    int line = 1;
+    int column = 1;
+    for (int i = 0; i < offset && i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\n') {
+            ++line;
+            column = 1;
+        } else if ((byte & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column) + " (byte " + std::to_string(offset)
+        + ")";
+}
+
 } // namespace
 
 QJsonObject readCaseObject(const QByteArray& json)
@@ -116,8 +135,8 @@ QJsonObject readCaseObject(const QByteArray& json)
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
-        throw CaseError("the case file is not valid JSON: " + error.errorString().toStdString()
-                        + " at byte " + std::to_string(error.offset));
+        throw CaseError("the case file is not valid JSON: " + error.errorString().toStdString() + " at "
+                        + placeOfByte(json, error.offset));
     if (!document.isObject())
         throw CaseError("the case file must hold one JSON object");
     // The reader keeps only the last of two equal keys; a case must say each thing once.
