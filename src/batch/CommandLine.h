@@ -63,6 +63,7 @@ inline const char* const kBatchHelp =
     "         -j N             run N points of a sweep at once (default: the number of cores)\n"
     "         --summary-only   write no per-point result files, only the sweep's summary;\n"
     "                          on a single case: run without writing any result file\n"
+    "                          (its save folder then need not exist)\n"
     "         --summary-row FILE  also write this case's row of its sweep's summary to FILE\n"
     "                          (its MTIE and TDEV curves go beside it, FILE...Curves.csv)\n"
     "         --emit-points DIR  write one case file per point of the sweep and DIR/points.txt\n"
