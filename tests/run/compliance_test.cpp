@@ -84,7 +84,7 @@ TEST(Compliance, RunWritesOneRowPerLimitAndDrawsTheMasks)
 TEST(Compliance, ThePrintedTableRoundsWhatTheFileKeepsInFull)
 {
     LimitVerdict fail{"G.8262 Option 1", "MTIE", Verdict::Fail, -10.568886951021796, 200.0, 100.0, 1000.0};
-    LimitVerdict pass{"G.8271.1 network limit", "max|TE|", Verdict::Pass, 1098.9676530276963};
+    LimitVerdict pass{"G.8271.1 network limit", "max|TE|", Verdict::Pass, 1098.9676530276963, {}, {}, {}};
     ComplianceReport report;
     report.families = {{"G.8262 Option 1", Verdict::Fail, {fail}}, {"G.8271.1 network limit", Verdict::Pass, {pass}}};
     report.overall = Verdict::Fail;
