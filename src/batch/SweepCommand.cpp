@@ -35,6 +35,17 @@ void printCounts(const SweepSetting& sweep, const SweepCounts& counts)
     std::cout << ". Summary: " << sweep.path("SweepSummary.csv") << '\n';
 }
 
+// What --require-pass holds against the sweep, point by point.
+void printNotPassing(const SweepCounts& counts, bool requirePass)
+{
+    if (!requirePass || counts.notPassing.empty())
+        return;
+    const std::size_t points = counts.notPassing.size();
+    std::cout << points << (points == 1 ? " point does" : " points do") << " not pass every selected mask:\n";
+    for (const std::string& line : counts.notPassing)
+        std::cout << line << '\n';
+}
+
 unsigned defaultJobs() { return static_cast<unsigned>(std::max(1, QThread::idealThreadCount())); }
 
 int emitPoints(const SweepSetting& sweep, const std::string& folder)
@@ -49,6 +60,7 @@ int collect(const SweepSetting& sweep, const std::string& folder, bool requirePa
 {
     const SweepCounts counts = collectSweep(sweep, folder, std::cerr);
     printCounts(sweep, counts);
+    printNotPassing(counts, requirePass);
     return sweepStatus(counts, requirePass);
 }
 
@@ -73,6 +85,7 @@ int runHere(const SweepSetting& sweep, const BatchArguments& arguments, const st
                   << "); the summary holds the points that ended before it\n";
         return interruptedStatus(signal);
     }
+    printNotPassing(counts, arguments.requirePass);
     return sweepStatus(counts, arguments.requirePass);
 }
 

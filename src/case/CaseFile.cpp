@@ -93,19 +93,39 @@ std::vector<std::string> textList(const CaseFields& fields, const char* key)
     return texts;
 }
 
-// The point's place in the sweep it came from: its label and its parameter values.
+// The point's place in the sweep it came from: its label, its folder and its parameter values.
 void readSweepPoint(const CaseFields& top, BatchCase& c)
 {
     const std::optional<CaseFields> point = top.object("sweepPoint");
     if (!point)
         return;
-    point->allowOnly({"number", "label", "columns", "values"});
+    point->allowOnly({"number", "label", "folder", "columns", "values"});
     point->wholeNumberFromOne("number");
     point->text("label");
+    c.sweepFolder = point->text("folder").value_or(std::string());
     c.sweepColumns = textList(*point, "columns");
     c.sweepValues = textList(*point, "values");
     if (c.sweepColumns.size() != c.sweepValues.size())
         throw CaseError("sweepPoint.columns and sweepPoint.values must be lists of the same length");
+}
+
+// "line 3, column 14 (byte 41)": where an editor shows the byte, counting a character
+// of several UTF-8 bytes as one column, and the byte itself for tools that seek to it.
+std::string placeOfByte(const QByteArray& text, int offset)
+{
+    int line = 1;
+    int column = 1;
+    for (int i = 0; i < offset && i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\n') {
+            ++line;
+            column = 1;
+        } else if ((byte & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column) + " (byte " + std::to_string(offset)
+        + ")";
 }
 
 } // namespace
@@ -115,8 +135,8 @@ QJsonObject readCaseObject(const QByteArray& json)
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
-        throw CaseError("the case file is not valid JSON: " + error.errorString().toStdString()
-                        + " at byte " + std::to_string(error.offset));
+        throw CaseError("the case file is not valid JSON: " + error.errorString().toStdString() + " at "
+                        + placeOfByte(json, error.offset));
     if (!document.isObject())
         throw CaseError("the case file must hold one JSON object");
     // The reader keeps only the last of two equal keys; a case must say each thing once.

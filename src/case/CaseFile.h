@@ -69,9 +69,11 @@ struct BatchCase {
     std::optional<std::string> saveBase;        // as written: relative to the current folder
     CaseMasks masks;                            // judged after the run; none: no compliance file
     // "sweepPoint": written into the cases a sweep emits, so that a point run anywhere
-    // writes its summary row with the sweep's parameter columns and its own values.
+    // writes its summary row with the sweep's parameter columns, its own values and
+    // the name of the folder its save base makes ("07_chainLength=7"; empty outside a sweep).
     std::vector<std::string> sweepColumns;
     std::vector<std::string> sweepValues;
+    std::string sweepFolder;
 };
 
 // The one JSON object of a case text, unchecked beyond being one object whose keys

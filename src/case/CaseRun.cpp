@@ -49,6 +49,7 @@ RunFieldTexts runFieldTexts(const BatchCase& c, const CaseRunOptions& options)
     texts.synceBandwidth = typedOr(c.synce.bandwidthHz, kDefaultSynceBandwidth);
     texts.synceOrder = typedOr(c.synce.filterOrder, kDefaultFilterOrder);
     texts.saveFilename = options.saveBase ? *options.saveBase : c.saveBase.value_or(std::string());
+    texts.writesFiles = options.writeFiles;
     // "PTP Only" sets the chain-length field to 1; only hybrid mode lets it be typed.
     texts.chainLength = c.hybrid ? typedOr(c.chainLength, kDefaultChainLength) : kDefaultChainLength;
     texts.temperatureChecked = c.temperature.has_value();

@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -193,6 +194,20 @@ std::string numberToPlainText(double value)
     if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0)
         text.resize(text.size() - 2);
     return text;
+}
+
+std::string numberToRoundedText(double value, int significantDigits)
+{
+    if (!std::isfinite(value) || value == 0)
+        return numberToPlainText(value);
+    // Rounded by the library's own decimal conversion, which knows no locale.
+    char digits[kLongestNumberText + 24];
+    const int precision = std::clamp(significantDigits, 1, 17) - 1;
+    const std::to_chars_result end =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific, precision);
+    double rounded = value;
+    std::from_chars(digits, end.ptr, rounded);
+    return numberToPlainText(rounded);
 }
 
 bool tryTextToNumber(std::string_view text, double& value)

@@ -16,6 +16,11 @@ std::string numberToText(double value);
 // people write them, in labels and in the limits of a recommendation.
 std::string numberToPlainText(double value);
 
+// The value rounded to a number of significant digits (from 1 to 17), then written as
+// numberToPlainText writes it: for tables people read, not for files ("1099" for
+// 1098.9676, "-10.57" for -10.5689, "12350" for 12345.6, "0.0001235" for 0.00012346).
+std::string numberToRoundedText(double value, int significantDigits);
+
 // Appends numberToText(value) to out without a string of its own, for files of a
 // million numbers.
 void appendNumberText(std::string& out, double value);

@@ -69,21 +69,35 @@ const LimitVerdict* verdictOf(const ComplianceReport& report, const std::string&
     return nullptr;
 }
 
-std::string optionalNumber(const std::optional<double>& value)
+// How a table writes its margins (ns) and its taus (s).
+struct NumberStyle {
+    std::string (*margin)(double);
+    std::string (*tau)(double);
+};
+
+// The file keeps every digit, for the next program to read back.
+const NumberStyle kFileNumbers = {numberToText, numberToText};
+
+// The printed table is for people: margins to 4 significant digits, taus as written (200, 0.1).
+std::string marginForPeople(double marginNs) { return numberToRoundedText(marginNs, 4); }
+const NumberStyle kPrintedNumbers = {marginForPeople, numberToPlainText};
+
+std::string optionalNumber(const std::optional<double>& value, std::string (*write)(double))
 {
-    return value ? numberToText(*value) : std::string();
+    return value ? write(*value) : std::string();
 }
 
 // The header and one row per limit, as the file and the printed table show them.
-std::vector<std::vector<std::string>> complianceRows(const ComplianceReport& report)
+std::vector<std::vector<std::string>> complianceRows(const ComplianceReport& report, const NumberStyle& numbers)
 {
     std::vector<std::vector<std::string>> rows = {{"Mask", "Limit", "Verdict", "Worst margin (ns)", "At tau (s)",
                                                    "First failing tau (s)", "Checked up to tau (s)"}};
     for (const FamilyVerdict& family : report.families)
         for (const LimitVerdict& v : family.limits)
             rows.push_back({v.mask, v.limit, std::string(verdictWord(v.verdict)) + (v.unfiltered ? " (unfiltered)" : ""),
-                            optionalNumber(v.worstMarginNs), optionalNumber(v.worstAtTauS),
-                            optionalNumber(v.firstFailingTauS), optionalNumber(v.checkedUpToTauS)});
+                            optionalNumber(v.worstMarginNs, numbers.margin), optionalNumber(v.worstAtTauS, numbers.tau),
+                            optionalNumber(v.firstFailingTauS, numbers.tau),
+                            optionalNumber(v.checkedUpToTauS, numbers.tau)});
     return rows;
 }
 
@@ -164,7 +178,7 @@ ComplianceReport judgeRecord(const pelorinGUIData& d, double sampleRateHz, const
 
 void writeComplianceFile(const std::string& fileName, const ComplianceReport& report)
 {
-    writeCSVTextRows(fileName, complianceRows(report));
+    writeCSVTextRows(fileName, complianceRows(report, kFileNumbers));
 }
 
 std::vector<MaskLine> maskLimitLines(const MaskSelection& selection, MaskMetric metric, double firstTauS,
@@ -213,7 +227,7 @@ std::string dteCurveLegend(MaskMetric metric)
 
 std::string verdictTable(const ComplianceReport& report)
 {
-    const std::vector<std::vector<std::string>> rows = complianceRows(report);
+    const std::vector<std::vector<std::string>> rows = complianceRows(report, kPrintedNumbers);
     std::vector<std::size_t> widths(rows[0].size(), 0);
     for (const auto& row : rows)
         for (std::size_t c = 0; c < row.size(); ++c)
@@ -223,6 +237,7 @@ std::string verdictTable(const ComplianceReport& report)
         std::string line;
         for (std::size_t c = 0; c < row.size(); ++c)
             line += row[c] + std::string(c + 1 < row.size() ? widths[c] - row[c].size() + 2 : 0, ' ');
+        line.erase(line.find_last_not_of(' ') + 1); // a row whose last cells are empty ends at its last word
         table += line + "\n";
     }
     return table + report.statusText() + "\n";

@@ -78,7 +78,9 @@ std::vector<MaskLine> maskLimitLines(const MaskSelection& selection, MaskMetric 
 // The dTE_L curve of a statistic, when the report has one: its legend and values.
 std::string dteCurveLegend(MaskMetric metric);
 
-// The verdict table printed by pelorin-batch: one line per limit.
+// The verdict table printed by pelorin-batch: one line per limit, margins to 4
+// significant digits and taus as people write them (200, not 200.0); the compliance
+// file keeps the full numbers.
 std::string verdictTable(const ComplianceReport& report);
 
 } // namespace pelorin

@@ -185,6 +185,8 @@ private:
     {
         if (!texts_.saveFilename.empty())
             data_.saveFilenameBase = texts_.saveFilename;
+        if (!texts_.writesFiles)
+            return;
         if (const std::optional<std::string> problem = saveBaseProblem(texts_.saveFilename))
             cancel(*problem);
     }

@@ -28,6 +28,7 @@ struct RunFieldTexts {
     std::string synceBandwidth;     // Hz, read only in hybrid mode
     std::string synceOrder;         // read only in hybrid mode
     std::string saveFilename;       // save path and file-name base
+    bool writesFiles = true;        // false: nothing is saved, so the save folder is not checked
     std::string chainLength;
     bool temperatureChecked = true;
     bool clockWanderChecked = false;

@@ -8,7 +8,22 @@ namespace pelorin {
 
 namespace {
 
-void count(SweepCounts& counts, const CollectedRow& row, const SummaryColumns& columns)
+// "FAIL: G.8271.1 network limit; INCOMPLETE: Operator": each family a done point does not pass.
+std::string familiesNotPassed(const CollectedRow& row, const SummaryColumns& columns)
+{
+    // Each family's verdict cell is followed by its margin; the families come last.
+    const std::size_t firstVerdict = row.cells.size() - 2 * columns.familyNames.size();
+    std::string text;
+    for (std::size_t k = 0; k < columns.familyNames.size(); ++k) {
+        const std::string& verdict = row.cells[firstVerdict + 2 * k];
+        if (verdict != verdictWord(Verdict::Pass))
+            text += (text.empty() ? "" : "; ") + (verdict.empty() ? std::string("no verdict") : verdict) + ": "
+                + columns.familyNames[k];
+    }
+    return text;
+}
+
+void count(SweepCounts& counts, const CollectedRow& row, const SummaryColumns& columns, const std::string& label)
 {
     switch (row.status) {
     case PointStatus::Done:
@@ -29,11 +44,11 @@ void count(SweepCounts& counts, const CollectedRow& row, const SummaryColumns& c
     }
     if (row.status != PointStatus::Done)
         return;
-    // Each family's verdict cell is followed by its margin; the families come last.
-    const std::size_t firstVerdict = row.cells.size() - 2 * columns.familyNames.size();
-    for (std::size_t c = firstVerdict; c < row.cells.size(); c += 2)
-        if (row.cells[c] != verdictWord(Verdict::Pass))
-            counts.allPass = false;
+    const std::string notPassed = familiesNotPassed(row, columns);
+    if (notPassed.empty())
+        return;
+    counts.allPass = false;
+    counts.notPassing.push_back(label + " " + notPassed);
 }
 
 } // namespace
@@ -46,15 +61,16 @@ SweepCounts collectSweep(const SweepSetting& sweep, const std::string& folder, s
     for (std::size_t point = 0; point < sweep.plan.pointCount(); ++point) {
         const std::string rowFile = pointFiles(folder, sweep.plan, point).rowFile;
         const std::vector<std::string> values = sweep.plan.valueTexts(point);
+        const std::string folder = pointFolderName(sweep.plan, point);
         CollectedRow row;
         try {
-            row = readPointRow(rowFile, sweep.columns, values);
+            row = readPointRow(rowFile, sweep.columns, values, folder);
         } catch (const std::exception& e) {
             row.status = PointStatus::Missing;
-            row.cells = missingRowCells(sweep.columns, values, e.what());
+            row.cells = missingRowCells(sweep.columns, values, folder, e.what());
             out << "missing " << sweep.plan.label(point) << ": " << e.what() << '\n';
         }
-        count(counts, row, sweep.columns);
+        count(counts, row, sweep.columns, sweep.plan.label(point));
         cells.push_back(row.cells);
         rows.push_back(std::move(row));
     }

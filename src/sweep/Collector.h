@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace pelorin {
 
@@ -17,6 +18,9 @@ struct SweepCounts {
     std::size_t missing = 0;
     std::size_t cancelled = 0;
     bool allPass = true; // every done point passes every selected mask family
+    // One line per done point that does not, in point order:
+    // "[chainLength=12] FAIL: G.8271.1 network limit; INCOMPLETE: Operator".
+    std::vector<std::string> notPassing;
 
     bool allDone() const { return refused == 0 && failed == 0 && missing == 0 && cancelled == 0; }
 };

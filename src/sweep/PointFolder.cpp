@@ -1,5 +1,8 @@
 #include "sweep/PointFolder.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace pelorin {
 
 PointFiles pointFiles(const std::string& folder, const SweepPlan& plan, std::size_t point)
@@ -19,9 +22,27 @@ std::string curvesFileName(const std::string& rowFile)
     return (csv ? rowFile.substr(0, rowFile.size() - extension.size()) : rowFile) + "Curves.csv";
 }
 
+std::string pointFolderName(const SweepPlan& plan, std::size_t point)
+{
+    const std::string number = std::to_string(point + 1);
+    const std::size_t width = std::to_string(plan.pointCount()).size();
+    const std::string padding(width > number.size() ? width - number.size() : 0, '0');
+    return padding + number + "_" + plan.fileNameForm(point);
+}
+
 std::string pointSaveBase(const SweepPlan& plan, std::size_t point, const std::string& sweepSaveBase)
 {
-    return sweepSaveBase + "_" + plan.fileNameForm(point);
+    return sweepSaveBase + "_points/" + pointFolderName(plan, point) + "/";
+}
+
+bool makePointFolder(const std::string& pointSaveBase)
+{
+    // One level at a time (mkdir, not mkpath), so that the sweep's own folder is never made here.
+    const QString folder = QFileInfo(QString::fromStdString(pointSaveBase)).path();
+    const QString pointsFolder = QFileInfo(folder).path();
+    QDir().mkdir(pointsFolder);
+    QDir().mkdir(folder);
+    return QFileInfo(folder).isDir();
 }
 
 } // namespace pelorin

@@ -1,4 +1,5 @@
 #include "sweep/PointRun.h"
+#include "sweep/PointFolder.h"
 
 #include "core/PelorinGUIData.h"
 #include "core/Errors.h"
@@ -32,6 +33,11 @@ BatchStatus runPointCase(const BatchCase& batchCase, std::ostream& out, CaseRunO
 {
     PointResult result;
     result.parameterValues = batchCase.sweepValues;
+    result.folder = batchCase.sweepFolder;
+    // A point's save base is a folder of its own, made here, wherever the point runs;
+    // a run that writes no file makes none.
+    if (!batchCase.sweepFolder.empty() && options.writeFiles && !options.saveBase && batchCase.saveBase)
+        makePointFolder(*batchCase.saveBase);
     options.finished = [&result](const pelorinGUIData& data, const ComplianceReport& report) {
         result.summary = summarizeRun(data, report);
         result.curves = {data.outputDataMTIETauArrS, data.outputDataMTIETotalNs, data.outputDataTDEVTauArrS,

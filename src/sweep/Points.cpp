@@ -1,4 +1,5 @@
 #include "sweep/Points.h"
+#include "sweep/PointChecks.h"
 #include "sweep/PointFolder.h"
 
 #include "case/CaseFile.h"
@@ -92,7 +93,7 @@ QByteArray caseText(const QJsonObject& caseObject)
 }
 
 // Where the point stands in its sweep, so that its run, wherever it runs, writes its
-// summary row with the sweep's parameter columns and its own values.
+// summary row with the sweep's parameter columns, its own values and its folder.
 QJsonObject pointIdentity(const SweepPlan& plan, std::size_t point)
 {
     QJsonArray columns;
@@ -103,6 +104,7 @@ QJsonObject pointIdentity(const SweepPlan& plan, std::size_t point)
         values.append(QString::fromStdString(value));
     return QJsonObject{{"number", static_cast<qint64>(point + 1)},
                        {"label", QString::fromStdString(plan.label(point))},
+                       {"folder", QString::fromStdString(pointFolderName(plan, point))},
                        {"columns", columns},
                        {"values", values}};
 }
@@ -146,13 +148,16 @@ QByteArray pointCaseText(const QByteArray& caseJson, const SweepPlan& plan, std:
 void checkSweepPoints(const QByteArray& caseJson, const SweepPlan& plan, const QString& caseFolder)
 {
     const QJsonObject caseObject = readCaseObject(caseJson);
+    std::vector<BatchCase> points;
     for (std::size_t point = 0; point < plan.pointCount(); ++point) {
         try {
-            parseCase(caseText(pointCase(caseObject, plan, point, caseFolder)), caseFolder);
+            points.push_back(parseCase(caseText(pointCase(caseObject, plan, point, caseFolder)), caseFolder));
         } catch (const CaseError& e) {
             throw CaseError(plan.label(point) + ": " + e.what());
         }
+        checkPointInputFiles(points.back(), plan.label(point));
     }
+    checkSweptKeysTakeEffect(plan, points);
 }
 
 std::vector<std::string> emitSweepPoints(const QByteArray& caseJson, const SweepPlan& plan,

@@ -24,7 +24,9 @@ QByteArray pointCaseText(const QByteArray& caseJson, const SweepPlan& plan, std:
                          const QString& caseFolder, const std::string& pointSaveBase);
 
 // Parses every point's case with parseCase, so a value a single case would refuse stops
-// the sweep before anything runs: CaseError "<label>: <parseCase's message>".
+// the sweep before anything runs: CaseError "<label>: <parseCase's message>". Then
+// refuses, as CaseError, a point whose input file is not there (naming the point and
+// the file) and a swept key that no point reads (see PointChecks.h).
 void checkSweepPoints(const QByteArray& caseJson, const SweepPlan& plan, const QString& caseFolder);
 
 // Writes folder/point-0001.json ... and folder/points.txt (one line per point, the point

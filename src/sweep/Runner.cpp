@@ -255,7 +255,9 @@ private:
     PointStatus rowStatus(std::size_t point) const
     {
         try {
-            return readPointRow(rowFile(point), sweep_.columns, sweep_.plan.valueTexts(point)).status;
+            return readPointRow(rowFile(point), sweep_.columns, sweep_.plan.valueTexts(point),
+                                pointFolderName(sweep_.plan, point))
+                .status;
         } catch (const std::bad_alloc&) {
             throw;
         } catch (const std::exception&) {
@@ -304,6 +306,7 @@ private:
     {
         PointResult result;
         result.parameterValues = sweep_.plan.valueTexts(point);
+        result.folder = pointFolderName(sweep_.plan, point);
         result.status = status;
         result.message = message;
         writePointRow(rowFile(point), sweep_.columns, result);

@@ -14,6 +14,7 @@ namespace pelorin {
 
 namespace {
 
+const char* const kFolderHeader = "Folder";
 const char* const kStatusHeader = "Status";
 const char* const kMessageHeader = "Message";
 const std::vector<std::string> kCurveHeader = {"MTIE tau (s)", "MTIE (ns)", "TDEV tau (s)", "TDEV (ns)"};
@@ -123,6 +124,8 @@ const char* pointStatusWord(PointStatus status)
 std::vector<std::string> SummaryColumns::header() const
 {
     std::vector<std::string> header = parameterKeys;
+    if (!parameterKeys.empty())
+        header.push_back(kFolderHeader);
     header.insert(header.end(), {kStatusHeader, kMessageHeader, kMaxTimeErrorHeader, "TE peak-to-peak (ns)",
                                  "Max |FE| (ppb)"});
     for (const char* statistic : {"MTIE", "TDEV"})
@@ -156,6 +159,8 @@ std::string messageCell(const std::vector<std::string>& lines)
 std::vector<std::string> summaryCells(const SummaryColumns& columns, const PointResult& result)
 {
     std::vector<std::string> cells = result.parameterValues;
+    if (!columns.parameterKeys.empty())
+        cells.push_back(result.folder);
     cells.push_back(pointStatusWord(result.status));
     cells.push_back(result.message);
     const std::optional<PointSummary> figures =
@@ -174,7 +179,7 @@ void writePointRow(const std::string& rowFile, const SummaryColumns& columns, co
 }
 
 CollectedRow readPointRow(const std::string& rowFile, const SummaryColumns& columns,
-                          const std::vector<std::string>& parameterValues)
+                          const std::vector<std::string>& parameterValues, const std::string& folder)
 {
     const std::vector<std::vector<std::string>> rows = parseCSVTextRows(readWholeFile(rowFile), rowFile);
     if (rows.size() != 2 || rows[0] != columns.header() || rows[1].size() != rows[0].size())
@@ -185,17 +190,25 @@ CollectedRow readPointRow(const std::string& rowFile, const SummaryColumns& colu
         if (row.cells[k] != parameterValues[k])
             throw ValueError(quotedForMessage(rowFile) + " is the row of another point: its "
                              + columns.parameterKeys[k] + " is " + quotedForMessage(row.cells[k]));
-    row.status = statusFromWord(row.cells[parameterValues.size()], rowFile);
+    std::size_t statusColumn = parameterValues.size();
+    if (!columns.parameterKeys.empty()) {
+        const std::string& folderCell = row.cells[statusColumn++];
+        if (folderCell != folder)
+            throw ValueError(quotedForMessage(rowFile) + " is the row of another point: its folder is "
+                             + quotedForMessage(folderCell));
+    }
+    row.status = statusFromWord(row.cells[statusColumn], rowFile);
     if (row.status == PointStatus::Done)
         row.curves = readCurves(curvesFileName(rowFile));
     return row;
 }
 
 std::vector<std::string> missingRowCells(const SummaryColumns& columns, const std::vector<std::string>& parameterValues,
-                                         const std::string& reason)
+                                         const std::string& folder, const std::string& reason)
 {
     PointResult missing;
     missing.parameterValues = parameterValues;
+    missing.folder = folder;
     missing.status = PointStatus::Missing;
     missing.message = reason;
     return summaryCells(columns, missing);

@@ -18,8 +18,9 @@ enum class PointStatus { Done, Refused, Failed, Missing, Cancelled };
 // "done", "refused", "failed", "missing", "cancelled"
 const char* pointStatusWord(PointStatus status);
 
-// The columns of the table: the swept parameters, how the point ended, its figures,
-// then a verdict and a worst margin per selected mask family.
+// The columns of the table: the swept parameters, the folder of the point's result
+// files (a sweep's rows only), how the point ended, its figures, then a verdict and a
+// worst margin per selected mask family.
 struct SummaryColumns {
     std::vector<std::string> parameterKeys;
     std::vector<std::string> familyNames;
@@ -47,10 +48,11 @@ struct PointCurves {
     std::vector<double> tdevNs;
 };
 
-// How one point ended: its parameter values as the table shows them, its status and
-// message, and for a done point its figures and curves.
+// How one point ended: its parameter values as the table shows them, the name of its
+// folder, its status and message, and for a done point its figures and curves.
 struct PointResult {
     std::vector<std::string> parameterValues;
+    std::string folder; // "07_chainLength=7" (pointFolderName), written even when no file went there
     PointStatus status = PointStatus::Failed;
     std::string message;
     std::optional<PointSummary> summary;
@@ -73,13 +75,13 @@ struct CollectedRow {
 
 // Reads a point's row file (and its curves when done). Throws ValueError saying why
 // the file is not the row of this point: unreadable, other columns, other parameter
-// values (a row left from another sweep), an unknown status.
+// values or another folder (a row left from another sweep), an unknown status.
 CollectedRow readPointRow(const std::string& rowFile, const SummaryColumns& columns,
-                          const std::vector<std::string>& parameterValues);
+                          const std::vector<std::string>& parameterValues, const std::string& folder);
 
 // The row of a point whose row file is missing or unusable.
 std::vector<std::string> missingRowCells(const SummaryColumns& columns, const std::vector<std::string>& parameterValues,
-                                         const std::string& reason);
+                                         const std::string& folder, const std::string& reason);
 
 // Writes the table: header, then the rows in point order. Throws FileSystemError.
 void writeSweepSummary(const std::string& fileName, const SummaryColumns& columns,

@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {}, 2, {"pelorin-batch: duration must be a positive number"}},
         // The JSON reader refuses a number beyond the double range itself.
         BadInput{"HugeBandwidth", R"({"ptp": {"bandwidthHz": 1e999}})", {}, 2,
-                 {"pelorin-batch: the case file is not valid JSON: illegal number at byte 29"}},
+                 {"pelorin-batch: the case file is not valid JSON: illegal number at line 1, column 30 (byte 29)"}},
         BadInput{"ChainLengthAsText",
                  R"({"mode": "hybrid", "chainLength": "3", "carrierFrequencyMHz": 10,
                      "dailyDrift": {"ppbPerDay": 5}, "duration": 60, "saveBase": "results/r"})",
@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "saveBase": "results/r", "dailyDrift": {"ppbPerDay": 50}})",
                  {}, 2, {"pelorin-batch: key \"dailyDrift\" is given twice"}},
         BadInput{"EmptyCaseFile", "", {}, 2,
-                 {"pelorin-batch: the case file is not valid JSON: illegal value at byte 0"}}),
+                 {"pelorin-batch: the case file is not valid JSON: illegal value at line 1, column 1 (byte 0)"}}),
     [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
 
 // A real allocation failure inside the run, after the estimate has let it through (the

@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BatchUnusableCaseTest,
     ::testing::Values(
         UnusableCase{"InvalidJson", R"({"mode": "ptp",)",
-                     "the case file is not valid JSON: unterminated object at byte 15"},
+                     "the case file is not valid JSON: unterminated object at line 1, column 16 (byte 15)"},
         UnusableCase{"WrongType", R"({"carrierFrequencyMHz": "10"})",
                      "carrierFrequencyMHz must be a positive number"},
         UnusableCase{"NegativeBandwidth", R"({"ptp": {"bandwidthHz": -0.1}})",

@@ -103,32 +103,38 @@ TEST_F(SweepBatchTest, EachPointWritesTheFilesAndFiguresOfItsSingleRun)
 
     const QStringList lines = summary();
     ASSERT_EQ(lines.size(), 5);
-    EXPECT_TRUE(lines[0].startsWith("dailyDrift.ppbPerDay,ptp.bandwidthHz,Status,Message,Max |TE| (ns),"));
+    EXPECT_TRUE(lines[0].startsWith("dailyDrift.ppbPerDay,ptp.bandwidthHz,Folder,Status,Message,Max |TE| (ns),"));
     EXPECT_TRUE(lines[0].endsWith(",G.8271.1 network limit verdict,G.8271.1 network limit worst margin (ns)"));
     const QStringList points = {"1,0.1", "1,0.01", "5,0.1", "5,0.01"}; // the last key changes fastest
     for (int p = 0; p < points.size(); ++p) {
         SCOPED_TRACE(points[p].toStdString());
         const QStringList cells = cellsOf(lines[p + 1]);
-        EXPECT_EQ(QStringList(cells.mid(0, 3)), (points[p] + ",done").split(','));
+        const QStringList values = points[p].split(',');
+        const QString folder =
+            QString::number(p + 1) + "_dailyDrift.ppbPerDay=" + values[0] + "_ptp.bandwidthHz=" + values[1];
+        EXPECT_EQ(QStringList(cells.mid(0, 4)), QStringList({values[0], values[1], folder, "done"}));
 
         // The same point as a case of its own, run alone.
-        const QStringList values = points[p].split(',');
         writeText(path("single.json"), QString(R"({"carrierFrequencyMHz": 10.0, "dailyDrift": {"ppbPerDay": %1},
             "duration": 3600.0, "ptp": {"bandwidthHz": %2}, "masks": ["G.8271.1 network limit"],
             "saveBase": "results/single"})")
                                            .arg(values[0], values[1]));
         ASSERT_EQ(runBatch(dir_.path(), {"single.json"}).exitCode, 0);
         const QString single = path("results/singlePTPOnlyLockStateSim");
-        const QString point =
-            path("results/sw_dailyDrift.ppbPerDay=" + values[0] + "_ptp.bandwidthHz=" + values[1] + "PTPOnlyLockStateSim");
+        // In the point's own folder, its files carry the names of a single run's.
+        const QString point = path("results/sw_points/" + folder + "/PTPOnlyLockStateSim");
         for (const char* suffix : {"TimeError.csv", "MTIE.csv", "TDEV.csv", "Compliance.csv", "SummaryMTIE.png"})
             EXPECT_EQ(fileBytes(point + suffix), fileBytes(single + suffix)) << suffix;
-        EXPECT_EQ(cells[4], largestMagnitudeOfColumnTwo(single + "TimeError.csv"));
-        EXPECT_EQ(cells[7], valueAtTau(single + "MTIE.csv", "1.0"));
-        EXPECT_EQ(cells[9], valueAtTau(single + "MTIE.csv", "100.0"));
-        EXPECT_EQ(cells[10], valueAtTau(single + "MTIE.csv", "1000.0"));
-        EXPECT_EQ(cells[14], valueAtTau(single + "TDEV.csv", "1000.0"));
+        EXPECT_EQ(cells[5], largestMagnitudeOfColumnTwo(single + "TimeError.csv"));
+        EXPECT_EQ(cells[8], valueAtTau(single + "MTIE.csv", "1.0"));
+        EXPECT_EQ(cells[10], valueAtTau(single + "MTIE.csv", "100.0"));
+        EXPECT_EQ(cells[11], valueAtTau(single + "MTIE.csv", "1000.0"));
+        EXPECT_EQ(cells[15], valueAtTau(single + "TDEV.csv", "1000.0"));
     }
+    EXPECT_EQ(QDir(path("results/sw_points")).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+              QStringList({"1_dailyDrift.ppbPerDay=1_ptp.bandwidthHz=0.1", "2_dailyDrift.ppbPerDay=1_ptp.bandwidthHz=0.01",
+                           "3_dailyDrift.ppbPerDay=5_ptp.bandwidthHz=0.1", "4_dailyDrift.ppbPerDay=5_ptp.bandwidthHz=0.01"}))
+        << "one folder per point, in run order";
     for (const char* chart : {"SweepMTIE.png", "SweepTDEV.png"})
         EXPECT_FALSE(fileBytes(path("results/sw") + chart).isEmpty()) << chart;
     EXPECT_FALSE(QFile::exists(path("results/swSweepMaxTE.png"))) << "two numeric parameters: no chart against one";
@@ -146,11 +152,11 @@ TEST_F(SweepBatchTest, RefusedAndFailingPointsAreReportedAndTheOthersGoOn)
     EXPECT_TRUE(sweep.standardOutput.contains("Sweep: 4 points: 2 done, 1 refused, 1 failed."));
     const QStringList lines = summary();
     ASSERT_EQ(lines.size(), 5);
-    EXPECT_TRUE(lines[1].startsWith("0.01,done,,"));
-    EXPECT_TRUE(lines[2].startsWith("0.6,refused,Warning!: Data sample rate of 1.0 Hz is less than 2x of PTP loop"));
+    EXPECT_TRUE(lines[1].startsWith("0.01,1_ptp.bandwidthHz=0.01,done,,"));
+    EXPECT_TRUE(lines[2].startsWith("0.6,2_ptp.bandwidthHz=0.6,refused,Warning!: Data sample rate of 1.0 Hz is less than 2x of PTP loop"));
     EXPECT_TRUE(lines[2].endsWith("Simulation cancelled!,,,,,,,,,,,")) << "a refused point has no figures";
-    EXPECT_TRUE(lines[3].startsWith("0.5,failed,\"Run Error!: ValueError: Butterworth cut-off")) << lines[3].toStdString();
-    EXPECT_TRUE(lines[4].startsWith("0.02,done,,"));
+    EXPECT_TRUE(lines[3].startsWith("0.5,3_ptp.bandwidthHz=0.5,failed,\"Run Error!: ValueError: Butterworth cut-off")) << lines[3].toStdString();
+    EXPECT_TRUE(lines[4].startsWith("0.02,4_ptp.bandwidthHz=0.02,done,,"));
     // Each point's messages after its label.
     EXPECT_TRUE(sweep.standardError.contains("[ptp.bandwidthHz=0.6] Warning!: Data sample rate of 1.0 Hz"));
     EXPECT_TRUE(sweep.standardError.contains("[ptp.bandwidthHz=0.5] Run Error!: ValueError: "));
@@ -170,11 +176,11 @@ TEST_F(SweepBatchTest, APointThatRunsOutOfMemoryFailsAlone)
     EXPECT_EQ(sweep.exitCode, 1);
     const QStringList lines = summary();
     ASSERT_EQ(lines.size(), 4);
-    EXPECT_TRUE(lines[1].startsWith("600,done,,"));
-    EXPECT_TRUE(cellsOf(lines[1])[9].isEmpty()) << "600 s has no MTIE at 1000 s on its grid";
-    EXPECT_TRUE(lines[2].startsWith("3000000,failed,\"Run Error!: MemoryError: ")) << lines[2].toStdString();
-    EXPECT_TRUE(lines[3].startsWith("1200,done,,"));
-    EXPECT_FALSE(cellsOf(lines[3])[9].isEmpty());
+    EXPECT_TRUE(lines[1].startsWith("600,1_duration=600,done,,"));
+    EXPECT_TRUE(cellsOf(lines[1])[10].isEmpty()) << "600 s has no MTIE at 1000 s on its grid";
+    EXPECT_TRUE(lines[2].startsWith("3000000,2_duration=3000000,failed,\"Run Error!: MemoryError: ")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].startsWith("1200,3_duration=1200,done,,"));
+    EXPECT_FALSE(cellsOf(lines[3])[10].isEmpty());
 }
 
 // Ctrl-C reaches the whole process group (the workers too); SIGTERM, as a scheduler
@@ -222,8 +228,8 @@ TEST_F(SweepBatchTest, AnInterruptedSweepWritesTheSummaryOfThePointsThatEnded)
         int cancelled = 0;
         for (int k = 1; k < lines.size(); ++k) {
             const QStringList cells = cellsOf(lines[k]);
-            done += cells[1] == "done";
-            cancelled += cells[1] == "cancelled" && cells[2].startsWith("cancelled before it ");
+            done += cells[2] == "done";
+            cancelled += cells[2] == "cancelled" && cells[3].startsWith("cancelled before it ");
         }
         EXPECT_GE(done, 1);
         EXPECT_GE(cancelled, 1);
@@ -240,18 +246,19 @@ TEST_F(SweepBatchTest, SummaryOnlyWritesTheSweepsFilesAloneUnderTheSaveBaseGiven
     const BatchRun sweep = runSweep(R"({"ptp.bandwidthHz": {"from": 0.001, "to": 0.1, "count": 3, "scale": "log"}})",
                                     {"--summary-only", "--out", "results/other"});
     ASSERT_EQ(sweep.exitCode, 0) << sweep.standardError.toStdString();
-    EXPECT_EQ(QDir(resultsFolder()).entryList(QDir::Files, QDir::Name),
+    EXPECT_EQ(QDir(resultsFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
               QStringList({"otherSweepMTIE.png", "otherSweepMaxTE.png", "otherSweepSummary.csv", "otherSweepTDEV.png"}));
     const QStringList lines = readLines(path("results/otherSweepSummary.csv"));
     ASSERT_EQ(lines.size(), 4);
-    EXPECT_TRUE(lines[1].startsWith("0.001,done,,"));
-    EXPECT_TRUE(lines[2].startsWith("0.01,done,,"));
-    EXPECT_TRUE(lines[3].startsWith("0.1,done,,"));
+    EXPECT_TRUE(lines[1].startsWith("0.001,1_ptp.bandwidthHz=0.001,done,,")) << "the folder is named, not made";
+    EXPECT_TRUE(lines[2].startsWith("0.01,2_ptp.bandwidthHz=0.01,done,,"));
+    EXPECT_TRUE(lines[3].startsWith("0.1,3_ptp.bandwidthHz=0.1,done,,"));
 }
 
 TEST_F(SweepBatchTest, RequirePassExitsFourWhenADonePointDoesNotPass)
 {
     writeText(path("tight.csv"), "1,1e-9\n100,1e-9\n");
+    writeText(path("long.csv"), "1,1e6\n100000,1e6\n"); // beyond a 600 s run
     const QString sweep = R"({"carrierFrequencyMHz": 10, "dailyDrift": {"ppbPerDay": 5}, "duration": 600,
         "customMasks": [{"name": "Tight", "metric": "MTIE", "file": "tight.csv"}], "saveBase": "results/sw",
         "sweep": {"dailyDrift.ppbPerDay": [0, 5]}})";
@@ -262,7 +269,22 @@ TEST_F(SweepBatchTest, RequirePassExitsFourWhenADonePointDoesNotPass)
     EXPECT_TRUE(lines[0].endsWith(",Tight verdict,Tight worst margin (ns)"));
     EXPECT_TRUE(lines[1].contains(",PASS,")) << lines[1].toStdString() << ": no drift, no time error";
     EXPECT_TRUE(lines[2].contains(",FAIL,-")) << lines[2].toStdString();
-    EXPECT_EQ(runCaseText(sweep, {"--summary-only"}).exitCode, 0) << "without --require-pass a FAIL is a result";
+    // Which points do not pass, and which families they miss.
+    EXPECT_TRUE(judged.standardOutput.endsWith("1 point does not pass every selected mask:\n"
+                                               "[dailyDrift.ppbPerDay=5] FAIL: Tight\n"))
+        << judged.standardOutput.toStdString();
+
+    QString twoMasks = sweep;
+    twoMasks.replace(R"("file": "tight.csv"}])", R"("file": "tight.csv"}, {"name": "Long", "metric": "MTIE", "file": "long.csv"}])");
+    const BatchRun both = runCaseText(twoMasks, {"--summary-only", "--require-pass"});
+    EXPECT_EQ(both.exitCode, 4);
+    EXPECT_TRUE(both.standardOutput.endsWith("2 points do not pass every selected mask:\n"
+                                             "[dailyDrift.ppbPerDay=0] INCOMPLETE: Long\n"
+                                             "[dailyDrift.ppbPerDay=5] FAIL: Tight; INCOMPLETE: Long\n"))
+        << both.standardOutput.toStdString();
+    const BatchRun unjudged = runCaseText(sweep, {"--summary-only"});
+    EXPECT_EQ(unjudged.exitCode, 0) << "without --require-pass a FAIL is a result";
+    EXPECT_FALSE(unjudged.standardOutput.contains("do not pass")) << unjudged.standardOutput.toStdString();
 }
 
 TEST_F(SweepBatchTest, BrokenSweepsExitTwoNamingTheKeyBeforeAnythingRuns)
@@ -274,6 +296,10 @@ TEST_F(SweepBatchTest, BrokenSweepsExitTwoNamingTheKeyBeforeAnythingRuns)
         {R"({"ptp.bandwidthHz": {"from": 0.001, "to": 1, "count": 101}, "dailyDrift.ppbPerDay": {"from": 1, "to": 100, "count": 100}})",
          "10,000"},
         {R"({"ptp.bandwidthHz": [0.1, -1]})", "ptp.bandwidthHz"},
+        // Six identical rows would come back: the case runs PTP only.
+        {R"({"chainLength": {"from": 1, "to": 6, "count": 6}})", "sweep.chainLength has no effect: every point runs PTP only"},
+        {R"({"dailyDrift.ppbPerDay": [1, 5], "clockWander.trendFile": ["nope.csv"]})",
+         "[dailyDrift.ppbPerDay=1, clockWander.trendFile=nope.csv]: clockWander.trendFile names \""},
     };
     for (const auto& [sweep, named] : cases) {
         SCOPED_TRACE(sweep.toStdString());
@@ -281,6 +307,21 @@ TEST_F(SweepBatchTest, BrokenSweepsExitTwoNamingTheKeyBeforeAnythingRuns)
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_TRUE(run.standardError.startsWith("pelorin-batch: ")) << run.standardError.toStdString();
         EXPECT_TRUE(run.standardError.contains(named)) << run.standardError.toStdString();
+        EXPECT_TRUE(QDir(resultsFolder()).isEmpty());
+    }
+}
+
+TEST_F(SweepBatchTest, EmittingAndCollectingRefuseABrokenSweepAsRunningDoes)
+{
+    writeText(path("case.json"), QString(kDriftSweep).arg(R"({"temperature.fvsTFile": ["nope.csv"]})"));
+    for (const QStringList& arguments : {QStringList{"case.json", "--emit-points", "points"},
+                                         QStringList{"--collect", "points", "case.json"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const BatchRun run = runBatch(dir_.path(), arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.standardError, "pelorin-batch: [temperature.fvsTFile=nope.csv]: temperature.fvsTFile names \""
+                                         + path("nope.csv") + "\", which does not exist\n");
+        EXPECT_FALSE(QFileInfo::exists(path("points")));
         EXPECT_TRUE(QDir(resultsFolder()).isEmpty());
     }
 }
@@ -296,11 +337,11 @@ TEST_F(SweepBatchTest, SweepOptionsAreRefusedWhereTheyDoNotApply)
         EXPECT_TRUE(run.standardError.contains("needs a case file with a \"sweep\"")) << run.standardError.toStdString();
     }
     // The sweep's save base is checked as the Run button checks it, before any point runs.
-    const BatchRun noFolder = runSweep(R"({"chainLength": [1, 2]})", {"--out", "missing/sw"});
+    const BatchRun noFolder = runSweep(R"({"dailyDrift.ppbPerDay": [1, 2]})", {"--out", "missing/sw"});
     EXPECT_EQ(noFolder.exitCode, 3);
     EXPECT_EQ(messageLines(noFolder.standardError),
               QStringList{"Warning!: Save path folder does not exist or is not writable! Simulation cancelled!"});
-    const BatchRun row = runSweep(R"({"chainLength": [1]})", {"--summary-row", "r.csv"});
+    const BatchRun row = runSweep(R"({"dailyDrift.ppbPerDay": [1]})", {"--summary-row", "r.csv"});
     EXPECT_EQ(row.exitCode, 2);
     EXPECT_TRUE(row.standardError.contains("--summary-row runs one point"));
 }
@@ -352,7 +393,12 @@ TEST_F(SweepBatchTest, PointsRunByGnuParallelCollectToTheSameSummary)
     EXPECT_EQ(partial.exitCode, 1);
     EXPECT_TRUE(partial.standardError.contains("missing [dailyDrift.ppbPerDay=5, ptp.bandwidthHz=0.01]"))
         << partial.standardError.toStdString();
-    EXPECT_TRUE(summary()[4].startsWith("5,0.01,missing,")) << summary()[4].toStdString();
+    EXPECT_TRUE(summary()[4].startsWith("5,0.01,4_dailyDrift.ppbPerDay=5_ptp.bandwidthHz=0.01,missing,")) << summary()[4].toStdString();
+
+    // An emitted point run with its files makes its own folder, as a point run here does.
+    const BatchRun full = runBatch(dir_.path(), {"points/point-0001.json", "--summary-row", "points/point-0001Row.csv"});
+    ASSERT_EQ(full.exitCode, 0) << full.standardError.toStdString();
+    EXPECT_TRUE(QFile::exists(path("results/sw_points/1_dailyDrift.ppbPerDay=1_ptp.bandwidthHz=0.1/PTPOnlyLockStateSimTimeError.csv")));
 }
 
 } // namespace

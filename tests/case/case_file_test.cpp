@@ -118,10 +118,17 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CaseFileRefusalTest,
     ::testing::Values(
         // Not a case at all.
-        RefusedCase{"", "the case file is not valid JSON: illegal value at byte 0"},
-        RefusedCase{R"({"mode": "ptp",})", "the case file is not valid JSON: object is missing after a comma at byte 16"},
+        RefusedCase{"", "the case file is not valid JSON: illegal value at line 1, column 1 (byte 0)"},
+        RefusedCase{R"({"mode": "ptp",})", "the case file is not valid JSON: object is missing after a comma at line 1, column 17 (byte 16)"},
+        // Where an editor shows it: lines from 1, one column per character however many bytes.
+        RefusedCase{"{\n  \"mode\": \"ptp\",\n  \"duration\": 60,\n}\n",
+                    "the case file is not valid JSON: object is missing after a comma at line 4, column 2 (byte 38)"},
+        RefusedCase{"{\"saveBase\": \"r\u00e9sultats/r\"\n\"mode\": \"ptp\"}",
+                    "the case file is not valid JSON: unterminated object at line 2, column 2 (byte 29)"},
+        RefusedCase{"{\"saveBase\": \"\xC3\xA9t\xC3\xA9\" \"mode\"}",
+                    "the case file is not valid JSON: unterminated object at line 1, column 21 (byte 22)"},
         RefusedCase{"[1, 2]", "the case file must hold one JSON object"},
-        RefusedCase{"\"ptp\"", "the case file is not valid JSON: illegal value at byte 1"},
+        RefusedCase{"\"ptp\"", "the case file is not valid JSON: illegal value at line 1, column 2 (byte 1)"},
         // Words.
         RefusedCase{R"({"mode": "PTP"})", R"(mode must be "ptp" or "hybrid")"},
         RefusedCase{R"({"mode": 1})", R"(mode must be "ptp" or "hybrid")"},
@@ -133,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{R"({"mode": "hybrid", "synce": {"bandwidthHz": "1"}})",
                     "synce.bandwidthHz must be a positive number"},
         RefusedCase{R"({"carrierFrequencyMHz": null})", "carrierFrequencyMHz must be a positive number"},
-        RefusedCase{R"({"carrierFrequencyMHz": 1e999})", "the case file is not valid JSON: illegal number at byte 29"},
+        RefusedCase{R"({"carrierFrequencyMHz": 1e999})", "the case file is not valid JSON: illegal number at line 1, column 30 (byte 29)"},
         RefusedCase{R"({"clockWander": {"gateTime": 0}})", "clockWander.gateTime must be a positive number"},
         RefusedCase{R"({"duration": -3600})", "duration must be a positive number"},
         RefusedCase{R"({"temperature": {"profile": {"rampRate": 0}}})",

@@ -13,6 +13,7 @@
 
 using pelorin::ConversionError;
 using pelorin::numberToPlainText;
+using pelorin::numberToRoundedText;
 using pelorin::numberToText;
 using pelorin::textToInteger;
 using pelorin::textToNumber;
@@ -145,6 +146,20 @@ TEST(NumberText, PlainTextDropsOnlyTheWholeNumbersPointZero)
                                                     {1e16, "1e+16"}, {10.05, "10.05"}};
     for (const auto& [value, text] : table)
         EXPECT_EQ(numberToPlainText(value), text) << numberToText(value);
+}
+
+// Tables people read: four significant digits, whatever the size, and no ".0".
+TEST(NumberText, RoundedTextKeepsTheSignificantDigitsAsked)
+{
+    const std::pair<double, const char*> table[] = {
+        {1098.9676530276963, "1099"}, {-10.568886951021796, "-10.57"}, {12345.6, "12350"},
+        {0.00012346, "0.0001235"},    {99999.0, "100000"},              {-0.5, "-0.5"},
+        {1100.0, "1100"},             {9.99951, "10"},                  {1e-07, "1e-07"},
+        {0.0, "0"},                   {kInf, "inf"},                    {kNan, "nan"}};
+    for (const auto& [value, text] : table)
+        EXPECT_EQ(numberToRoundedText(value, 4), text) << numberToText(value);
+    EXPECT_EQ(numberToRoundedText(1098.9676530276963, 17), numberToPlainText(1098.9676530276963));
+    EXPECT_EQ(numberToRoundedText(1098.9676530276963, 1), "1000");
 }
 
 TEST(NumberText, RefusalNamesTheTextWithUnprintableBytesShown)

@@ -79,6 +79,31 @@ TEST(Compliance, RunWritesOneRowPerLimitAndDrawsTheMasks)
     EXPECT_FALSE(QImage(QString::fromStdString(d.saveFilenameBase + "SummaryMTIE.png")).isNull());
 }
 
+// The printed table is read by people, the file by programs: the same verdicts, the
+// table's numbers rounded and written as people write them, the file's in full.
+TEST(Compliance, ThePrintedTableRoundsWhatTheFileKeepsInFull)
+{
+    LimitVerdict fail{"G.8262 Option 1", "MTIE", Verdict::Fail, -10.568886951021796, 200.0, 100.0, 1000.0};
+    LimitVerdict pass{"G.8271.1 network limit", "max|TE|", Verdict::Pass, 1098.9676530276963, {}, {}, {}};
+    ComplianceReport report;
+    report.families = {{"G.8262 Option 1", Verdict::Fail, {fail}}, {"G.8271.1 network limit", Verdict::Pass, {pass}}};
+    report.overall = Verdict::Fail;
+    EXPECT_EQ(verdictTable(report),
+              "Mask                    Limit    Verdict  Worst margin (ns)  At tau (s)  First failing tau (s)  "
+              "Checked up to tau (s)\n"
+              "G.8262 Option 1         MTIE     FAIL     -10.57             200         100                    1000\n"
+              "G.8271.1 network limit  max|TE|  PASS     1099\n"
+              "Compliance: FAIL (G.8262 Option 1)\n");
+
+    QTemporaryDir dir;
+    const std::string file = dir.filePath("c.csv").toStdString();
+    writeComplianceFile(file, report);
+    const std::vector<std::string> lines = linesOf(file);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "G.8262 Option 1,MTIE,FAIL,-10.568886951021796,200.0,100.0,1000.0");
+    EXPECT_EQ(lines[2], "G.8271.1 network limit,max|TE|,PASS,1098.9676530276963,,,");
+}
+
 TEST(Compliance, NoMasksNoFileAndNoVerdicts)
 {
     QTemporaryDir dir;

@@ -230,6 +230,15 @@ TEST_F(RunChecks, SaveBaseWithoutFolderIsRelativeToTheCurrentFolder)
     EXPECT_TRUE(run().proceed);
 }
 
+// A run that saves nothing (a sweep's point with --summary-only) has no folder to check.
+TEST_F(RunChecks, ARunThatWritesNoFileNeedsNoSaveFolder)
+{
+    texts.writesFiles = false;
+    texts.saveFilename = folder_.filePath("missing/run1").toStdString();
+    EXPECT_TRUE(run().proceed);
+    EXPECT_TRUE(shown.empty());
+}
+
 TEST_F(RunChecks, LowFilterOrdersAndEmptyChainLengthAreForcedAndTheRunGoesOn)
 {
     data.simulationParamsDoHybridSimulation = 1;

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -202,7 +203,6 @@ TEST(SweepPlanTest, PointFileNamesAreNumberedAsWideAsTheLargestNumber)
     EXPECT_EQ(pointFiles("f", three, 0).caseFile, "f/point-0001.json");
     EXPECT_EQ(pointFiles("f", three, 2).rowFile, "f/point-0003Row.csv");
     EXPECT_EQ(pointFiles("f", three, 2).curvesFile, "f/point-0003RowCurves.csv");
-    EXPECT_EQ(pointSaveBase(three, 1, "out/run"), "out/run_chainLength=5");
 
     // The largest sweep there may be: five digits.
     const SweepPlan most = sweepOf(R"({"duration": {"from": 1, "to": 10000, "count": 10000}})");
@@ -210,6 +210,50 @@ TEST(SweepPlanTest, PointFileNamesAreNumberedAsWideAsTheLargestNumber)
     EXPECT_EQ(pointFiles("f", most, 0).caseFile, "f/point-00001.json");
     EXPECT_EQ(pointFiles("f", most, 9999).caseFile, "f/point-10000.json");
     EXPECT_EQ(pointFiles("f", most, 41).rowFile, "f/point-00042Row.csv");
+}
+
+// Each point's results go to a folder of its own, numbered as wide as the count so that
+// the folders sort in run order (a plain "10" would sort before "2").
+TEST(SweepPlanTest, PointFoldersSortInRunOrder)
+{
+    const struct {
+        const char* sweep;
+        std::size_t point;
+        std::string folder;
+    } cases[] = {
+        {R"({"chainLength": {"from": 1, "to": 5, "count": 5}})", 0, "1_chainLength=1"},
+        {R"({"chainLength": {"from": 1, "to": 5, "count": 5}})", 4, "5_chainLength=5"},
+        {R"({"chainLength": {"from": 1, "to": 20, "count": 20}, "mode": ["ptp", "hybrid"]})", 0,
+         "01_chainLength=1_mode=ptp"},
+        {R"({"chainLength": {"from": 1, "to": 20, "count": 20}, "mode": ["ptp", "hybrid"]})", 39,
+         "40_chainLength=20_mode=hybrid"},
+        {R"({"duration": {"from": 1, "to": 100, "count": 100}})", 6, "007_duration=7"},
+        {R"({"duration": {"from": 1, "to": 100, "count": 100}})", 99, "100_duration=100"},
+        {R"({"duration": {"from": 1, "to": 10000, "count": 10000}})", 41, "00042_duration=42"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const SweepPlan plan = sweepOf(c.sweep);
+        EXPECT_EQ(pointFolderName(plan, c.point), c.folder);
+        EXPECT_EQ(pointSaveBase(plan, c.point, "out/run"), "out/run_points/" + c.folder + "/");
+    }
+    // A form too long for a file name keeps its number in the folder's name too.
+    const std::string longName = std::string(130, 'f') + ".csv";
+    EXPECT_EQ(pointFolderName(sweepOf(R"({"temperature.fvsTFile": ["a.csv", ")" + longName + R"("]})"), 1),
+              "2_point-0002");
+}
+
+TEST(SweepPlanTest, APointsFolderIsMadeUnderTheSweepsFolderOnly)
+{
+    QTemporaryDir dir;
+    const std::string base = dir.filePath("run").toStdString();
+    EXPECT_TRUE(makePointFolder(base + "_points/01_chainLength=1/"));
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(base + "_points/01_chainLength=1")).isDir());
+    EXPECT_TRUE(makePointFolder(base + "_points/01_chainLength=1/")) << "a folder that is there is kept";
+    // The sweep's own folder is missing: the run refuses it as it refuses any save base.
+    const std::string lost = dir.filePath("missing/run").toStdString();
+    EXPECT_FALSE(makePointFolder(lost + "_points/01_chainLength=1/"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing")));
 }
 
 // ---- refused sweeps -----------------------------------------------------------------------
@@ -378,8 +422,6 @@ TEST(SweepPointsTest, ValuesReplaceTheCasesOwnAndEachPointHasItsOwn)
 
 TEST(SweepPointsTest, CheckingThePointsNamesTheLabelOfTheFirstRefusedOne)
 {
-    EXPECT_NO_THROW(checkSweepPoints(kHybridSweep, planOf(kHybridSweep), "/work/cases"));
-
     const char* chain = R"({"mode": "hybrid", "sweep": {"chainLength": [2, 0, 3]}})";
     expectFailure<CaseError>("[chainLength=0]: chainLength must be a whole number from 1 to 2147483647",
                              [&] { checkSweepPoints(chain, planOf(chain), "/c"); }, FailureText::IsExactly);
@@ -424,7 +466,10 @@ TEST_F(SweepEmitTest, WritesEveryPointAndTheListOfThem)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray text = file.readAll();
         EXPECT_EQ(text, pointCaseText(json_, plan_, point, "/cases", pointSaveBase(plan_, point, "out/run")));
-        EXPECT_EQ(parseCase(text, "/").saveBase, "out/run_chainLength=" + std::to_string(point + 1));
+        const BatchCase written = parseCase(text, "/");
+        const std::string folder = std::to_string(point + 1) + "_chainLength=" + std::to_string(point + 1);
+        EXPECT_EQ(written.saveBase, "out/run_points/" + folder + "/");
+        EXPECT_EQ(written.sweepFolder, folder) << "the point's row names its folder";
     }
 }
 

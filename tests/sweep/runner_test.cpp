@@ -81,6 +81,7 @@ protected:
         QDir(dir_.path()).mkpath("rows");
         PointResult result;
         result.parameterValues = sweep_.plan.valueTexts(point);
+        result.folder = pointFolderName(sweep_.plan, point);
         result.status = status;
         result.message = message;
         if (status == PointStatus::Done)
@@ -140,8 +141,8 @@ TEST(SweepRunner, PointsWhoseProcessesEndWithoutARowAreReportedFailed)
         EXPECT_EQ(counts.failed, 2u);
         EXPECT_FALSE(counts.allDone());
         ASSERT_EQ(lines.size(), 3u);
-        EXPECT_EQ(lines[1].rfind("1,failed," + c.message, 0), 0u) << lines[1];
-        EXPECT_EQ(lines[2].rfind("2,failed," + c.message, 0), 0u) << lines[2];
+        EXPECT_EQ(lines[1].rfind("1,1_dailyDrift.ppbPerDay=1,failed," + c.message, 0), 0u) << lines[1];
+        EXPECT_EQ(lines[2].rfind("2,2_dailyDrift.ppbPerDay=2,failed," + c.message, 0), 0u) << lines[2];
     }
 }
 
@@ -156,9 +157,9 @@ TEST(SweepRunner, AWorkerThatDiesIsReplacedForThePointsLeft)
     SweepCounts counts;
     const std::vector<std::string> lines = runWith(dir, dir.filePath("worker.sh").toStdString(), counts, kThreePoints, 1);
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[1].rfind("1,failed,Warning!: first,", 0), 0u) << lines[1];
-    EXPECT_EQ(lines[2].rfind("2,failed,the point's process ended abnormally (killed or crashed),", 0), 0u) << lines[2];
-    EXPECT_EQ(lines[3].rfind("3,failed,Warning!: first,", 0), 0u) << lines[3];
+    EXPECT_EQ(lines[1].rfind("1,1_dailyDrift.ppbPerDay=1,failed,Warning!: first,", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind("2,2_dailyDrift.ppbPerDay=2,failed,the point's process ended abnormally (killed or crashed),", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3].rfind("3,3_dailyDrift.ppbPerDay=3,failed,Warning!: first,", 0), 0u) << lines[3];
 }
 
 // The progress says what the summary will: a point counts by what its row says,
@@ -174,9 +175,9 @@ TEST_F(FakeWorkerSweep, ProgressCountsAPointByItsRowNotItsReportedStatus)
     const std::vector<std::string> lines = run(
         worker("worker.sh", kCopyRow + "\n if [ $n = 3 ]; then echo 'ended 1'; else echo 'ended 0'; fi"), 1);
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[1].rfind("1,failed,Run Error!: prepared,", 0), 0u) << lines[1];
-    EXPECT_EQ(lines[2].rfind("2,refused,Warning!: prepared,", 0), 0u) << lines[2];
-    EXPECT_EQ(lines[3].rfind("3,done,,", 0), 0u) << lines[3];
+    EXPECT_EQ(lines[1].rfind("1,1_dailyDrift.ppbPerDay=1,failed,Run Error!: prepared,", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind("2,2_dailyDrift.ppbPerDay=2,refused,Warning!: prepared,", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3].rfind("3,3_dailyDrift.ppbPerDay=3,done,,", 0), 0u) << lines[3];
     EXPECT_EQ(last.finished, 3u);
     EXPECT_EQ(last.failed, 1u);
     EXPECT_EQ(last.refused, 1u);
@@ -194,13 +195,13 @@ TEST_F(FakeWorkerSweep, AMalformedEndLineFailsItsPoint)
                                        " if [ $n = 2 ]; then echo 'ended 0 and more'; else echo 'ended 0'; fi"),
         1);
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[1].rfind("1,done,", 0), 0u) << lines[1];
-    EXPECT_EQ(lines[2].rfind("2,failed,\"Warning!: said | the point's worker reported its end in a line of no known "
+    EXPECT_EQ(lines[1].rfind("1,1_dailyDrift.ppbPerDay=1,done,", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind("2,2_dailyDrift.ppbPerDay=2,failed,\"Warning!: said | the point's worker reported its end in a line of no known "
                              "form: \"\"ended 0 and more\"\"\",",
                              0),
               0u)
         << lines[2];
-    EXPECT_EQ(lines[3].rfind("3,done,", 0), 0u) << lines[3];
+    EXPECT_EQ(lines[3].rfind("3,3_dailyDrift.ppbPerDay=3,done,", 0), 0u) << lines[3];
     EXPECT_EQ(counts_.done, 2u);
     EXPECT_EQ(counts_.failed, 1u);
 }
@@ -284,7 +285,10 @@ TEST_F(FakeWorkerSweep, ACancelledSweepKillsItsWorkersAndCancelsThePointsLeft)
     ASSERT_EQ(lines.size(), 4u);
     std::vector<std::string> statuses;
     for (std::size_t k = 1; k < lines.size(); ++k)
-        statuses.push_back(lines[k].substr(2, lines[k].find(',', 2) - 2));
+    {
+        const std::size_t status = lines[k].find(',', 2) + 1; // after the point's value and folder
+        statuses.push_back(lines[k].substr(status, lines[k].find(',', status) - status));
+    }
     std::sort(statuses.begin(), statuses.end());
     EXPECT_EQ(statuses, (std::vector<std::string>{"cancelled", "cancelled", "done"}));
     for (std::size_t k = 1; k < lines.size(); ++k) {
@@ -306,8 +310,8 @@ TEST_F(FakeWorkerSweep, ASweepCancelledBeforeItBeginsStartsNoWorker)
     options_.cancelRequested = [] { return true; };
     const std::vector<std::string> lines = run(dir_.filePath("no-such-worker").toStdString(), 2);
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[1].rfind("1,cancelled,cancelled before it started,", 0), 0u) << lines[1];
-    EXPECT_EQ(lines[3].rfind("3,cancelled,cancelled before it started,", 0), 0u) << lines[3];
+    EXPECT_EQ(lines[1].rfind("1,1_dailyDrift.ppbPerDay=1,cancelled,cancelled before it started,", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[3].rfind("3,3_dailyDrift.ppbPerDay=3,cancelled,cancelled before it started,", 0), 0u) << lines[3];
     EXPECT_EQ(counts_.cancelled, 3u);
 }
 

@@ -18,10 +18,13 @@ namespace {
 
 SummaryColumns columns() { return {{"chainLength", "temperature.fvsTFile"}, {"Budget, tight"}}; }
 
+const std::string kFolder = "4_chainLength=5_temperature.fvsTFile=ocxo.csv";
+
 PointResult donePoint()
 {
     PointResult result;
     result.parameterValues = {"5", "ocxo.csv"};
+    result.folder = kFolder;
     result.status = PointStatus::Done;
     result.message = "Warning!: a note, with a comma";
     PointSummary s;
@@ -43,12 +46,18 @@ void writeFile(const std::string& path, const std::string& text) { std::ofstream
 TEST(SweepSummary, HeaderNamesEveryColumn)
 {
     EXPECT_EQ(columns().header(),
-              (std::vector<std::string>{"chainLength", "temperature.fvsTFile", "Status", "Message", "Max |TE| (ns)",
+              (std::vector<std::string>{"chainLength", "temperature.fvsTFile", "Folder", "Status", "Message", "Max |TE| (ns)",
                                         "TE peak-to-peak (ns)", "Max |FE| (ppb)", "MTIE at 1 s (ns)",
                                         "MTIE at 10 s (ns)", "MTIE at 100 s (ns)", "MTIE at 1000 s (ns)",
                                         "TDEV at 1 s (ns)", "TDEV at 10 s (ns)", "TDEV at 100 s (ns)",
                                         "TDEV at 1000 s (ns)", "Budget, tight verdict",
                                         "Budget, tight worst margin (ns)"}));
+    // A case run alone has neither parameters nor a folder of its own.
+    const SummaryColumns single{{}, {}};
+    EXPECT_EQ(single.header().front(), "Status");
+    PointResult alone;
+    alone.status = PointStatus::Done;
+    EXPECT_EQ(summaryCells(single, alone).front(), "done");
 }
 
 TEST(SweepSummary, RowFileAndCurvesReadBackAsTheirPointsRow)
@@ -58,9 +67,9 @@ TEST(SweepSummary, RowFileAndCurvesReadBackAsTheirPointsRow)
     writePointRow(rowFile, columns(), donePoint());
     EXPECT_EQ(curvesFileName(rowFile), dir.filePath("point-0001RowCurves.csv").toStdString());
 
-    const CollectedRow row = readPointRow(rowFile, columns(), {"5", "ocxo.csv"});
+    const CollectedRow row = readPointRow(rowFile, columns(), {"5", "ocxo.csv"}, kFolder);
     EXPECT_EQ(row.status, PointStatus::Done);
-    EXPECT_EQ(row.cells, (std::vector<std::string>{"5", "ocxo.csv", "done", "Warning!: a note, with a comma", "12.5",
+    EXPECT_EQ(row.cells, (std::vector<std::string>{"5", "ocxo.csv", kFolder, "done", "Warning!: a note, with a comma", "12.5",
                                                    "20.0", "0.1", "1.0", "2.0", "3.0", "", "0.5", "", "", "", "FAIL",
                                                    "-1.25"}));
     EXPECT_EQ(row.curves.mtieTauS, donePoint().curves.mtieTauS);
@@ -78,11 +87,13 @@ TEST(SweepSummary, PointsThatDidNotFinishHaveNoFiguresAndNoCurves)
     refused.message = "Warning!: Not enough input data! Simulation cancelled!";
     writePointRow(rowFile, columns(), refused);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(curvesFileName(rowFile))));
-    const CollectedRow row = readPointRow(rowFile, columns(), {"5", "ocxo.csv"});
+    const CollectedRow row = readPointRow(rowFile, columns(), {"5", "ocxo.csv"}, kFolder);
     EXPECT_EQ(row.status, PointStatus::Refused);
-    EXPECT_EQ(row.cells, (std::vector<std::string>{"5", "ocxo.csv", "refused", refused.message, "", "", "", "", "",
+    EXPECT_EQ(row.cells, (std::vector<std::string>{"5", "ocxo.csv", kFolder, "refused", refused.message, "", "", "", "", "",
                                                    "", "", "", "", "", "", "", ""}));
-    EXPECT_EQ(missingRowCells(columns(), {"1", "x"}, "why")[2], "missing");
+    const std::vector<std::string> missing = missingRowCells(columns(), {"1", "x"}, "1_chainLength=1", "why");
+    EXPECT_EQ(std::vector<std::string>(missing.begin(), missing.begin() + 5),
+              (std::vector<std::string>{"1", "x", "1_chainLength=1", "missing", "why"}));
 }
 
 TEST(SweepSummary, RowFilesThatAreNotThePointsRowAreRefusedSayingWhy)
@@ -90,11 +101,12 @@ TEST(SweepSummary, RowFilesThatAreNotThePointsRowAreRefusedSayingWhy)
     QTemporaryDir dir;
     const std::string rowFile = dir.filePath("r.csv").toStdString();
     const std::string header =
-        "chainLength,temperature.fvsTFile,Status,Message,Max |TE| (ns),TE peak-to-peak (ns),Max |FE| (ppb),"
+        "chainLength,temperature.fvsTFile,Folder,Status,Message,Max |TE| (ns),TE peak-to-peak (ns),Max |FE| (ppb),"
         "MTIE at 1 s (ns),MTIE at 10 s (ns),MTIE at 100 s (ns),MTIE at 1000 s (ns),TDEV at 1 s (ns),"
         "TDEV at 10 s (ns),TDEV at 100 s (ns),TDEV at 1000 s (ns),\"Budget, tight verdict\","
         "\"Budget, tight worst margin (ns)\"\n";
     const std::string blanks = std::string(13, ',');
+    const std::string point = "5,ocxo.csv," + kFolder;
     struct Case {
         const char* what;
         std::string text;
@@ -103,22 +115,25 @@ TEST(SweepSummary, RowFilesThatAreNotThePointsRowAreRefusedSayingWhy)
     const std::vector<Case> cases = {
         {"no file", "", "cannot read"},
         {"other columns", "chainLength,Status\n5,done\n", "does not have this sweep's summary columns"},
-        {"another point's row", header + "4,ocxo.csv,done," + blanks + "\n", "is the row of another point: its chainLength is \"4\""},
-        {"an unknown status", header + "5,ocxo.csv,finished," + blanks + "\n", "gives the status \"finished\""},
-        {"done without curves", header + "5,ocxo.csv,done," + blanks + "\n", "cannot read"},
-        {"two rows", header + "5,ocxo.csv,done," + blanks + "\n5,ocxo.csv,done," + blanks + "\n", "columns"},
+        {"another point's row", header + "4,ocxo.csv," + kFolder + ",done," + blanks + "\n",
+         "is the row of another point: its chainLength is \"4\""},
+        {"another point's folder", header + "5,ocxo.csv,3_chainLength=5,done," + blanks + "\n",
+         "is the row of another point: its folder is \"3_chainLength=5\""},
+        {"an unknown status", header + point + ",finished," + blanks + "\n", "gives the status \"finished\""},
+        {"done without curves", header + point + ",done," + blanks + "\n", "cannot read"},
+        {"two rows", header + point + ",done," + blanks + "\n" + point + ",done," + blanks + "\n", "columns"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(QString::fromStdString(rowFile));
         if (!c.text.empty())
             writeFile(rowFile, c.text);
-        expectFailure<ValueError>(c.message, [&] { readPointRow(rowFile, columns(), {"5", "ocxo.csv"}); });
+        expectFailure<ValueError>(c.message, [&] { readPointRow(rowFile, columns(), {"5", "ocxo.csv"}, kFolder); });
     }
-    writeFile(rowFile, header + "5,ocxo.csv,done," + blanks + "\n");
+    writeFile(rowFile, header + point + ",done," + blanks + "\n");
     writeFile(curvesFileName(rowFile), "MTIE tau (s),MTIE (ns),TDEV tau (s),TDEV (ns)\n1,x,,\n");
     expectFailure<ValueError>({"rCurves.csv", "\"x\" is not a number"},
-                              [&] { readPointRow(rowFile, columns(), {"5", "ocxo.csv"}); });
+                              [&] { readPointRow(rowFile, columns(), {"5", "ocxo.csv"}, kFolder); });
 }
 
 // Row files are read by the CSV rules of every input of the program.
@@ -136,17 +151,17 @@ TEST(SweepSummary, RowFilesAreReadByTheCsvRulesOfEveryInput)
     const std::string row = written.substr(headerEnd + 1, written.size() - headerEnd - 2);
 
     writeFile(rowFile, header + "\r" + row + "\r"); // lone CRs end lines, as some editors write them
-    EXPECT_EQ(readPointRow(rowFile, columns(), {"5", "ocxo.csv"}).status, PointStatus::Refused);
+    EXPECT_EQ(readPointRow(rowFile, columns(), {"5", "ocxo.csv"}, kFolder).status, PointStatus::Refused);
 
     writeFile(rowFile, header + "\n\"5\"0" + row.substr(1) + "\n"); // text after a closing quote joins the cell
     expectFailure<ValueError>("is the row of another point: its chainLength is \"50\"",
-                              [&] { readPointRow(rowFile, columns(), {"5", "ocxo.csv"}); });
+                              [&] { readPointRow(rowFile, columns(), {"5", "ocxo.csv"}, kFolder); });
 
     writeFile(rowFile, header + "\n\n" + row + "\n"); // a blank line is a row of its own
     expectFailure<ValueError>("does not have this sweep's summary columns",
-                              [&] { readPointRow(rowFile, columns(), {"5", "ocxo.csv"}); });
+                              [&] { readPointRow(rowFile, columns(), {"5", "ocxo.csv"}, kFolder); });
 
-    writeFile(rowFile, header + "\n5,ocxo.csv,refused,\"cut short\n");
-    expectFailure<ParseError>({"r.csv\" at row 2, column 4", "a quoted cell is never closed"},
-                              [&] { readPointRow(rowFile, columns(), {"5", "ocxo.csv"}); });
+    writeFile(rowFile, header + "\n5,ocxo.csv," + kFolder + ",refused,\"cut short\n");
+    expectFailure<ParseError>({"r.csv\" at row 2, column 5", "a quoted cell is never closed"},
+                              [&] { readPointRow(rowFile, columns(), {"5", "ocxo.csv"}, kFolder); });
 }
