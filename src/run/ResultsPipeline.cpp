@@ -4,6 +4,7 @@
 #include "core/SimulationModels.h"
 #include "core/Stability.h"
 #include "plot/PlotFacility.h"
+#include "run/BackgroundOutputs.h"
 #include "run/ResultOutputs.h"
 #include "run/ResultSeries.h"
 
