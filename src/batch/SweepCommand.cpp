@@ -6,8 +6,7 @@
 #include "sweep/Runner.h"
 #include "core/Errors.h"
 #include "run/RunChecks.h"
-
-#include <QThread>
+#include "run/ThreadBudget.h"
 
 #include <iostream>
 
@@ -32,7 +31,8 @@ void printCounts(const SweepSetting& sweep, const SweepCounts& counts)
     std::cout << ". Summary: " << sweep.path("SweepSummary.csv") << '\n';
 }
 
-unsigned defaultJobs() { return static_cast<unsigned>(std::max(1, QThread::idealThreadCount())); }
+// One worker process per core, each running its point on one thread.
+unsigned defaultJobs() { return allCoresThreadCount(); }
 
 int emitPoints(const SweepSetting& sweep, const std::string& folder)
 {

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <thread>
 #include <new>
 #include <string>
 #include <utility>
@@ -22,8 +21,6 @@ namespace {
 constexpr double kPartsPerBillion = 1e9;
 constexpr double kSecondsPerDay = 86400.0;
 constexpr int kTemperatureFitDegree = 11;
-// The total and up to three contributors: four chains, on as many cores as there are.
-const unsigned kChainThreads = std::max(2u, std::thread::hardware_concurrency());
 
 // The loop filters of one run, designed once.
 struct LoopFilters {
@@ -296,7 +293,7 @@ ModelHybridTBC(const std::vector<double>& inputSyncE, const std::vector<double>&
     return {std::move(syncE), std::move(ptp)};
 }
 
-void TimeErrorSimulationClosedLoop(pelorinGUIData& simulationData)
+void TimeErrorSimulationClosedLoop(pelorinGUIData& simulationData, unsigned threadCount)
 {
     pelorinGUIData& d = simulationData;
     const double stepS = checkedStepS(d);
@@ -316,7 +313,8 @@ void TimeErrorSimulationClosedLoop(pelorinGUIData& simulationData)
     std::vector<double> omegaTotal = CalculateTotalOmega(omegaTemperature, omegaDrift, omegaWander, d, n);
 
     // The total and each contributor pass the chain by themselves: independent series,
-    // simulated side by side, each written to its own result.
+    // simulated side by side on up to threadCount threads, each written to its own
+    // result, so the results do not depend on the thread count.
     std::vector<std::function<void()>> chains;
     auto simulate = [&](std::vector<double>& omega, std::vector<double>& timeErrorNs) {
         chains.push_back([&omega, &timeErrorNs, stepS, &filters, omega0] {
@@ -331,7 +329,7 @@ void TimeErrorSimulationClosedLoop(pelorinGUIData& simulationData)
         simulate(omegaDrift, d.outputDataTimeErrorDueToDriftNs);
     if (components && d.simulationParamsIncludeTemperature)
         simulate(omegaTemperature, d.outputDataTimeErrorDueToTempNs);
-    runInParallel(chains, kChainThreads);
+    runInParallel(chains, threadCount);
 }
 
 void CalculateFrequencyErrorFromTimeError(pelorinGUIData& simulationData)

@@ -5,10 +5,10 @@
 
 namespace pelorin {
 
-BackgroundOutputs::BackgroundOutputs(const SimulatedRun& run, const MaskSelection& masks)
+BackgroundOutputs::BackgroundOutputs(const SimulatedRun& run, const MaskSelection& masks, unsigned threadCount)
 {
-    statisticsReady_ = std::async(std::launch::async, [this, &run, &masks] {
-                           statistics_ = computeRunStatistics(run);
+    statisticsReady_ = std::async(std::launch::async, [this, &run, &masks, threadCount] {
+                           statistics_ = computeRunStatistics(run, threadCount);
                            compliance_ = judgeRunStatistics(run, statistics_, masks);
                        }).share();
     // The files' own copy of the shared future: each thread waits on a copy of its own.

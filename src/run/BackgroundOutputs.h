@@ -26,8 +26,8 @@ namespace pelorin {
 class BackgroundOutputs {
 public:
     // With masks selected, the statistics are followed by the run's verdicts and the
-    // files by "Compliance.csv".
-    BackgroundOutputs(const SimulatedRun& run, const MaskSelection& masks);
+    // files by "Compliance.csv". The statistics take up to threadCount threads.
+    BackgroundOutputs(const SimulatedRun& run, const MaskSelection& masks, unsigned threadCount);
     ~BackgroundOutputs();
     BackgroundOutputs(const BackgroundOutputs&) = delete;
     BackgroundOutputs& operator=(const BackgroundOutputs&) = delete;

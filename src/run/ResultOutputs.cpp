@@ -4,9 +4,7 @@
 #include "core/ParallelTasks.h"
 #include "core/Stability.h"
 
-#include <algorithm>
 #include <functional>
-#include <thread>
 
 namespace pelorin {
 
@@ -42,7 +40,7 @@ std::vector<CsvColumn> timeAndSummary(const std::vector<double>& x, const std::v
 
 } // namespace
 
-RunStatistics computeRunStatistics(const SimulatedRun& run)
+RunStatistics computeRunStatistics(const SimulatedRun& run, unsigned threadCount)
 {
     RunStatistics statistics;
     statistics.components.resize(run.components.size());
@@ -50,7 +48,7 @@ RunStatistics computeRunStatistics(const SimulatedRun& run)
     addStatisticsTasks(tasks, run, run.data.outputDataTimeErrorTotalNs, statistics.summary, &statistics);
     for (std::size_t k = 0; k < run.components.size(); ++k)
         addStatisticsTasks(tasks, run, run.data.*run.components[k]->timeErrorNs, statistics.components[k], nullptr);
-    runInParallel(tasks, std::max(2u, std::thread::hardware_concurrency()));
+    runInParallel(tasks, threadCount);
     return statistics;
 }
 

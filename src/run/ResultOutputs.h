@@ -6,8 +6,10 @@
 
 namespace pelorin {
 
-// MTIE and TDEV of the summary and of each component block, the series side by side.
-RunStatistics computeRunStatistics(const SimulatedRun& run);
+// MTIE and TDEV of the summary and of each component block, the series side by side
+// on up to threadCount threads (the caller's among them). Each statistic is computed
+// on its own and written to its own place, so the results do not depend on the count.
+RunStatistics computeRunStatistics(const SimulatedRun& run, unsigned threadCount);
 
 // The run's verdicts from its total time error and summary statistics; empty without masks.
 ComplianceReport judgeRunStatistics(const SimulatedRun& run, const RunStatistics& statistics,

@@ -32,6 +32,8 @@ BatchStatus runPointCase(const BatchCase& batchCase, std::ostream& out, CaseRunO
 {
     PointResult result;
     result.parameterValues = batchCase.sweepValues;
+    // Points run side by side, as many as there are cores: each keeps to one thread.
+    options.threadCount = 1;
     options.finished = [&result](const pelorinGUIData& data, const ComplianceReport& report) {
         result.summary = summarizeRun(data, report);
         result.curves = {data.outputDataMTIETauArrS, data.outputDataMTIETotalNs, data.outputDataTDEVTauArrS,
