@@ -67,18 +67,20 @@ pelorinGUIData oneDayRecord()
     return d;
 }
 
+// The argument is the thread count: 1 as a sweep's point runs, 4 for one chain each.
 void BM_OneDayHybridChainWithComponents(benchmark::State& state)
 {
     pelorinGUIData d = oneDayRecord();
+    const auto threadCount = static_cast<unsigned>(state.range(0));
     for (auto _ : state) {
         clearResults(d);
-        TimeErrorSimulationClosedLoop(d);
+        TimeErrorSimulationClosedLoop(d, threadCount);
         CalculateFrequencyErrorFromTimeError(d);
         benchmark::DoNotOptimize(d.outputDataFrequencyErrorTotalPPB.data());
     }
     state.counters["points"] = static_cast<double>(d.outputDataTimeErrorTotalNs.size());
 }
-BENCHMARK(BM_OneDayHybridChainWithComponents)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneDayHybridChainWithComponents)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 void BM_SecondOrderHighPassOneDay(benchmark::State& state)
 {

@@ -4,6 +4,7 @@
 #include "core/PelorinGUIData.h"
 #include "plot/PlotFacility.h"
 #include "run/ResultsPipeline.h"
+#include "run/ThreadBudget.h"
 #include "core/TProfileGenerator.h"
 
 #include <QApplication>
@@ -57,12 +58,15 @@ void BM_PipelineOneDayHybridWithComponents(benchmark::State& state)
     QTemporaryDir folder;
     const std::string saveBase = folder.filePath("day").toStdString();
     pelorin::pelorinGUIData d = oneDayRecord();
+    // As pelorin-batch runs a single case: on every core.
+    pelorin::PipelineHooks hooks;
+    hooks.threadCount = pelorin::allCoresThreadCount();
     for (auto _ : state) {
         state.PauseTiming();
         pelorin::clearResults(d);
         d.saveFilenameBase = saveBase;
         state.ResumeTiming();
-        pelorin::runResultsPipeline(d, 1.0 / d.tProfileParamsProfilePointStep);
+        pelorin::runResultsPipeline(d, 1.0 / d.tProfileParamsProfilePointStep, hooks);
     }
     state.counters["points"] = static_cast<double>(d.outputDataTimeErrorTotalNs.size());
     state.counters["mtieIntervals"] = static_cast<double>(d.outputDataMTIETauArrS.size());

@@ -12,6 +12,7 @@
 #include "run/ProfileDefinitionChecks.h"
 #include "run/ResultsPipeline.h"
 #include "run/RunChecks.h"
+#include "run/ThreadBudget.h"
 #include "core/Stability.h"
 
 #include <QCheckBox>
@@ -86,6 +87,8 @@ void setComponentButtonsEnabled(PelorinGUI& w, bool enabled)
 PipelineHooks windowHooks(PelorinGUI& w, QProgressDialog& progress)
 {
     PipelineHooks hooks;
+    // The user waits on this run: it has every core.
+    hooks.threadCount = allCoresThreadCount();
     // 100 closes the dialog; the handler sets it itself once the buttons are set.
     hooks.progress = [&progress](int value) {
         if (value < 100)

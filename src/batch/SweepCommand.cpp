@@ -7,8 +7,7 @@
 #include "sweep/Runner.h"
 #include "core/Errors.h"
 #include "run/RunChecks.h"
-
-#include <QThread>
+#include "run/ThreadBudget.h"
 
 #include <iostream>
 
@@ -46,7 +45,8 @@ void printNotPassing(const SweepCounts& counts, bool requirePass)
         std::cout << line << '\n';
 }
 
-unsigned defaultJobs() { return static_cast<unsigned>(std::max(1, QThread::idealThreadCount())); }
+// One worker process per core, each running its point on one thread.
+unsigned defaultJobs() { return allCoresThreadCount(); }
 
 int emitPoints(const SweepSetting& sweep, const std::string& folder)
 {

@@ -4,6 +4,7 @@
 // exit status says how the case ended (BatchStatus).
 #include "case/CaseRun.h"
 #include "case/CaseFile.h"
+#include "run/ThreadBudget.h"
 #include "batch/CommandLine.h"
 #include "sweep/PointRun.h"
 #include "batch/ProgressBar.h"
@@ -76,6 +77,8 @@ int runSingleCase(const pelorin::BatchArguments& arguments, const QByteArray& ca
 
     options.saveBase = arguments.saveBase;
     options.writeFiles = !arguments.summaryOnly;
+    // A single case has the machine to itself (a point with --summary-row keeps to one thread).
+    options.threadCount = allCoresThreadCount();
     bool compliant = true;
     options.judged = [&compliant](const ComplianceReport& report) {
         std::cout << verdictTable(report) << std::flush;

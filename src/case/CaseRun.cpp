@@ -110,6 +110,7 @@ BatchStatus pressRun(pelorinGUIData& data, const BatchCase& c, const CaseRunOpti
     data.simulationParamsDoSimulateSeparateComponents = c.simulateComponents && options.writeFiles ? 1 : 0;
     clearResults(data);
     PipelineHooks pipelineHooks;
+    pipelineHooks.threadCount = options.threadCount;
     pipelineHooks.progress = options.progress;
     if (options.progress)
         options.progress(1);

@@ -29,6 +29,8 @@ struct CaseRunOptions {
     bool writeFiles = true;
     // Called with the finished record and its verdicts when the run is done.
     std::function<void(const pelorinGUIData&, const ComplianceReport&)> finished;
+    // The threads the run may keep busy (see PipelineHooks::threadCount).
+    unsigned threadCount = 1;
 };
 
 // Plays the case, printing every message with printBoxMessage on `out`, and returns

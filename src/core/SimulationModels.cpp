@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <thread>
 #include <new>
 #include <string>
 #include <utility>
@@ -22,8 +21,6 @@ namespace {
 constexpr double kPartsPerBillion = 1e9;
 constexpr double kSecondsPerDay = 86400.0;
 constexpr int kTemperatureFitDegree = 11;
-// The total and up to three contributors: four chains, on as many cores as there are.
-const unsigned kChainThreads = std::max(2u, std::thread::hardware_concurrency());
 
 // The loop filters of one run, designed once.
 struct LoopFilters {
@@ -234,7 +231,8 @@ std::vector<double> firstDifferencePerStep(const std::vector<double>& values, do
 
 void releaseMemory(std::vector<double>& values) { std::vector<double>().swap(values); }
 
-void simulateClosedLoop(pelorinGUIData& d, FreeRunReference reference, ContributorSeriesNs* freeRun);
+void simulateClosedLoop(pelorinGUIData& d, FreeRunReference reference, ContributorSeriesNs* freeRun,
+                        unsigned threadCount);
 
 } // namespace
 
@@ -316,18 +314,18 @@ ModelHybridTBC(const std::vector<double>& inputSyncE, const std::vector<double>&
     return {std::move(syncE), std::move(ptp)};
 }
 
-void TimeErrorSimulationClosedLoop(pelorinGUIData& simulationData)
+void TimeErrorSimulationClosedLoop(pelorinGUIData& simulationData, unsigned threadCount)
 {
-    simulateClosedLoop(simulationData, FreeRunReference::Oscillator, nullptr);
+    simulateClosedLoop(simulationData, FreeRunReference::Oscillator, nullptr, threadCount);
 }
 
 void TimeErrorSimulationClosedLoop(pelorinGUIData& simulationData, FreeRunReference reference,
-                                   ContributorSeriesNs& freeRunPhaseNs)
+                                   ContributorSeriesNs& freeRunPhaseNs, unsigned threadCount)
 {
     if (reference == FreeRunReference::SyncE && simulationData.simulationParamsDoHybridSimulation == 0)
         throw ValueError("a PTP-only chain has no SyncE output to follow");
     freeRunPhaseNs = ContributorSeriesNs();
-    simulateClosedLoop(simulationData, reference, &freeRunPhaseNs);
+    simulateClosedLoop(simulationData, reference, &freeRunPhaseNs, threadCount);
 }
 
 std::vector<double> SimulationTimeVector(const pelorinGUIData& simulationData)
@@ -339,7 +337,8 @@ std::vector<double> SimulationTimeVector(const pelorinGUIData& simulationData)
 namespace {
 
 // The engine; freeRun, when given, also receives the phase of the reference.
-void simulateClosedLoop(pelorinGUIData& d, FreeRunReference reference, ContributorSeriesNs* freeRun)
+void simulateClosedLoop(pelorinGUIData& d, FreeRunReference reference, ContributorSeriesNs* freeRun,
+                        unsigned threadCount)
 {
     const double stepS = checkedStepS(d);
     const std::size_t n = simulationPointCount(d, stepS);
@@ -358,7 +357,8 @@ void simulateClosedLoop(pelorinGUIData& d, FreeRunReference reference, Contribut
     std::vector<double> omegaTotal = CalculateTotalOmega(omegaTemperature, omegaDrift, omegaWander, d, n);
 
     // The total and each contributor pass the chain by themselves: independent series,
-    // simulated side by side, each written to its own result.
+    // simulated side by side on up to threadCount threads, each written to its own
+    // result, so the results do not depend on the thread count.
     std::vector<std::function<void()>> chains;
     auto simulate = [&](std::vector<double>& omega, std::vector<double>& timeErrorNs,
                         std::vector<double> ContributorSeriesNs::*freeRunPhase) {
@@ -375,7 +375,7 @@ void simulateClosedLoop(pelorinGUIData& d, FreeRunReference reference, Contribut
         simulate(omegaDrift, d.outputDataTimeErrorDueToDriftNs, &ContributorSeriesNs::dueToDrift);
     if (components && d.simulationParamsIncludeTemperature)
         simulate(omegaTemperature, d.outputDataTimeErrorDueToTempNs, &ContributorSeriesNs::dueToTemp);
-    runInParallel(chains, kChainThreads);
+    runInParallel(chains, threadCount);
 }
 
 } // namespace

@@ -11,12 +11,14 @@
 namespace pelorin {
 
 // Sets the time vector, the total time error and (with components) the component
-// time errors in the record.
+// time errors in the record. The total and each component are simulated side by
+// side on up to threadCount threads (the caller's among them); the results are the
+// same whatever the count.
 // Throws ValueError for a loop cut-off outside (0, 1), fewer than 2 points, a step
 // that is not positive, a chain shorter than 1 node in hybrid mode, and for a
 // missing input of a contributor that is on (carrier frequency, daily drift, gate
 // time, trend, curve or profile); std::bad_alloc when the arrays do not fit.
-void TimeErrorSimulationClosedLoop(pelorinGUIData& simulationData);
+void TimeErrorSimulationClosedLoop(pelorinGUIData& simulationData, unsigned threadCount = 1);
 
 // What the last node of the chain follows once its PTP loop stops: its own
 // oscillator, or (hybrid only) its SyncE output.
@@ -37,7 +39,7 @@ struct ContributorSeriesNs {
 // record's results are exactly those of the call above. Throws as above, and
 // ValueError for the SyncE reference in a PTP-only chain.
 void TimeErrorSimulationClosedLoop(pelorinGUIData& simulationData, FreeRunReference reference,
-                                   ContributorSeriesNs& freeRunPhaseNs);
+                                   ContributorSeriesNs& freeRunPhaseNs, unsigned threadCount = 1);
 
 // The time vector (s) the simulation of this record runs on, with the same checks.
 std::vector<double> SimulationTimeVector(const pelorinGUIData& simulationData);

@@ -1,13 +1,10 @@
 #include "run/ResultOutputs.h"
 
 #include "core/CsvFiles.h"
-#include "core/Errors.h"
 #include "core/ParallelTasks.h"
 #include "core/Stability.h"
 
-#include <algorithm>
 #include <functional>
-#include <thread>
 
 namespace pelorin {
 
@@ -43,7 +40,7 @@ std::vector<CsvColumn> timeAndSummary(const std::vector<double>& x, const std::v
 
 } // namespace
 
-RunStatistics computeRunStatistics(const SimulatedRun& run)
+RunStatistics computeRunStatistics(const SimulatedRun& run, unsigned threadCount)
 {
     RunStatistics statistics;
     statistics.components.resize(run.components.size());
@@ -51,7 +48,7 @@ RunStatistics computeRunStatistics(const SimulatedRun& run)
     addStatisticsTasks(tasks, run, run.data.outputDataTimeErrorTotalNs, statistics.summary, &statistics);
     for (std::size_t k = 0; k < run.components.size(); ++k)
         addStatisticsTasks(tasks, run, run.data.*run.components[k]->timeErrorNs, statistics.components[k], nullptr);
-    runInParallel(tasks, std::max(2u, std::thread::hardware_concurrency()));
+    runInParallel(tasks, threadCount);
     return statistics;
 }
 
@@ -90,83 +87,6 @@ void writeStatisticsFiles(const SimulatedRun& run, const RunStatistics& statisti
     }
     writeCSVColumns(run.path("MTIE.csv"), mtie);
     writeCSVColumns(run.path("TDEV.csv"), tdev);
-}
-
-BackgroundOutputs::BackgroundOutputs(const SimulatedRun& run, const MaskSelection& masks)
-{
-    statisticsReady_ = std::async(std::launch::async, [this, &run, &masks] {
-                           statistics_ = computeRunStatistics(run);
-                           compliance_ = judgeRunStatistics(run, statistics_, masks);
-                       }).share();
-    // The files' own copy of the shared future: each thread waits on a copy of its own.
-    filesWritten_ = std::async(std::launch::async, [this, &run, ready = statisticsReady_] {
-        try {
-            // Always tried, even when the run is stopped at once: a folder that cannot
-            // be written is then reported by the first file's name, whichever side
-            // noticed first.
-            writeTimeDomainFiles(run);
-            ready.get();
-            if (!stop_)
-                writeStatisticsFiles(run, statistics_);
-            if (!stop_ && !compliance_.empty())
-                writeComplianceFile(run.path("Compliance.csv"), compliance_);
-        } catch (...) {
-            filesFailure_ = std::current_exception(); // read only after the future is ready
-            filesFailed_ = true;
-        }
-    });
-}
-
-BackgroundOutputs::~BackgroundOutputs()
-{
-    stop();
-    if (statisticsReady_.valid())
-        statisticsReady_.wait();
-}
-
-const RunStatistics& BackgroundOutputs::statistics()
-{
-    statisticsReady_.get();
-    return statistics_;
-}
-
-void BackgroundOutputs::saveFigure(QImage image, std::string fileName)
-{
-    figures_.save(std::move(image), std::move(fileName));
-}
-
-void BackgroundOutputs::throwIfFailed()
-{
-    if (filesFailed_ || figures_.failed())
-        failWith(nullptr);
-}
-
-void BackgroundOutputs::finish()
-{
-    filesWritten_.wait();
-    if (filesFailure_)
-        std::rethrow_exception(filesFailure_);
-    figures_.finish();
-}
-
-void BackgroundOutputs::stop()
-{
-    stop_ = true;
-    figures_.stop();
-    if (filesWritten_.valid())
-        filesWritten_.wait();
-}
-
-void BackgroundOutputs::failWith(std::exception_ptr callerFailure)
-{
-    stop();
-    if (filesFailure_)
-        std::rethrow_exception(filesFailure_);
-    if (figures_.failed())
-        figures_.finish(); // rethrows the figures' failure
-    if (!callerFailure)
-        throw FileSystemError("the results could not be written");
-    std::rethrow_exception(callerFailure);
 }
 
 } // namespace pelorin

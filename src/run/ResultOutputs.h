@@ -1,19 +1,15 @@
 #pragma once
-// The work of a run that needs no window: the statistics of every series and the
-// four result files. It runs on threads of its own while the caller's thread draws
-// the charts and renders the figures, which are widgets and stay on that thread.
-#include "plot/FigureWriter.h"
+// The work of a run that needs no window: the statistics of every series, the run's
+// verdicts and the four result files. BackgroundOutputs runs it beside the drawing.
 #include "run/Compliance.h"
 #include "run/ResultSeries.h"
 
-#include <atomic>
-#include <exception>
-#include <future>
-
 namespace pelorin {
 
-// MTIE and TDEV of the summary and of each component block, the series side by side.
-RunStatistics computeRunStatistics(const SimulatedRun& run);
+// MTIE and TDEV of the summary and of each component block, the series side by side
+// on up to threadCount threads (the caller's among them). Each statistic is computed
+// on its own and written to its own place, so the results do not depend on the count.
+RunStatistics computeRunStatistics(const SimulatedRun& run, unsigned threadCount);
 
 // The run's verdicts from its total time error and summary statistics; empty without masks.
 ComplianceReport judgeRunStatistics(const SimulatedRun& run, const RunStatistics& statistics,
@@ -23,49 +19,5 @@ ComplianceReport judgeRunStatistics(const SimulatedRun& run, const RunStatistics
 // save base, each written once, whole, with a column per component block.
 void writeTimeDomainFiles(const SimulatedRun& run);
 void writeStatisticsFiles(const SimulatedRun& run, const RunStatistics& statistics);
-
-// Starts the statistics and, beside them, the files (the time-domain files at once,
-// the statistics files when the statistics are ready), and saves the figures that
-// the caller renders, each on a thread of its own. The destructor stops what is
-// left and waits, so nothing outlives the run.
-//
-// A failure on either side ends the run with one report: the files' failure first
-// (they come first in the program's order of output, so a folder that cannot be
-// written is reported by the first file's name), then the figures', then the
-// caller's own.
-class BackgroundOutputs {
-public:
-    // With masks selected, the statistics are followed by the run's verdicts and the
-    // files by "Compliance.csv".
-    BackgroundOutputs(const SimulatedRun& run, const MaskSelection& masks);
-    ~BackgroundOutputs();
-    BackgroundOutputs(const BackgroundOutputs&) = delete;
-    BackgroundOutputs& operator=(const BackgroundOutputs&) = delete;
-
-    // Waits for the statistics; rethrows their failure.
-    const RunStatistics& statistics();
-    // The verdicts, once the statistics are ready (empty without masks).
-    const ComplianceReport& compliance() const { return compliance_; }
-    // Queues a rendered figure to be saved as PNG.
-    void saveFigure(QImage image, std::string fileName);
-    // Ends the run at once when the files or the figures have failed already.
-    void throwIfFailed();
-    // Waits for every file and figure; rethrows a failure.
-    void finish();
-    // After a failure of the caller's own work: stops, waits and rethrows.
-    [[noreturn]] void failWith(std::exception_ptr callerFailure);
-
-private:
-    void stop();
-
-    RunStatistics statistics_;
-    ComplianceReport compliance_;
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> filesFailed_{false};
-    std::exception_ptr filesFailure_;
-    FigureWriter figures_;
-    std::shared_future<void> statisticsReady_;
-    std::future<void> filesWritten_;
-};
 
 } // namespace pelorin

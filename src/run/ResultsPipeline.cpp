@@ -4,6 +4,7 @@
 #include "core/SimulationModels.h"
 #include "core/Stability.h"
 #include "plot/PlotFacility.h"
+#include "run/BackgroundOutputs.h"
 #include "run/ResultOutputs.h"
 #include "run/ResultSeries.h"
 
@@ -79,7 +80,7 @@ void simulate(Run& run)
 {
     pelorinGUIData& d = run.data;
     d.saveFilenameBase += d.simulationParamsDoHybridSimulation != 0 ? "Hybrid" : "PTPOnly";
-    TimeErrorSimulationClosedLoop(d);
+    TimeErrorSimulationClosedLoop(d, run.hooks.threadCount);
     d.saveFilenameBase += "LockStateSim";
     CalculateFrequencyErrorFromTimeError(d);
     requireFiniteResults(run);
@@ -185,7 +186,7 @@ ComplianceReport runResultsPipeline(pelorinGUIData& data, double dataSampleRateH
     // From here on the record's time-domain results are only read: the statistics, the
     // files and the saving of the figures go on beside the drawing, which stays on
     // this thread.
-    BackgroundOutputs outputs(run.simulated, masks);
+    BackgroundOutputs outputs(run.simulated, masks, hooks.threadCount);
     try {
         drawTimeDomain(run, outputs);
         const RunStatistics& statistics = outputs.statistics();
@@ -204,7 +205,7 @@ ComplianceReport runResultsWithoutFiles(pelorinGUIData& data, double dataSampleR
 {
     Run run{SimulatedRun{data, dataSampleRateHz, componentBlocks(data), {}, {}, {}}, data, hooks};
     simulate(run);
-    const RunStatistics statistics = computeRunStatistics(run.simulated);
+    const RunStatistics statistics = computeRunStatistics(run.simulated, hooks.threadCount);
     storeStatistics(data, run.simulated.components, statistics);
     const ComplianceReport report = judgeRunStatistics(run.simulated, statistics, masks);
     run.setProgress(100);

@@ -13,6 +13,10 @@ namespace pelorin {
 
 struct PipelineHooks {
     using SeriesHook = std::function<void(const std::vector<double>& x, const std::vector<double>& y)>;
+    // The threads the run may keep busy: the engine's chains and the statistics are
+    // spread over this many (the caller's among them). The caller decides; the
+    // results are the same whatever the count.
+    unsigned threadCount = 1;
     // New progress value: 10, 19, 59 - 10c, 99 - 20c, then +20 per component block
     // (c = number of component blocks), then 100. The caller shows 1 before the run.
     std::function<void(int)> progress;

@@ -38,6 +38,8 @@ BatchStatus runPointCase(const BatchCase& batchCase, std::ostream& out, CaseRunO
     // a run that writes no file makes none.
     if (!batchCase.sweepFolder.empty() && options.writeFiles && !options.saveBase && batchCase.saveBase)
         makePointFolder(*batchCase.saveBase);
+    // Points run side by side, as many as there are cores: each keeps to one thread.
+    options.threadCount = 1;
     options.finished = [&result](const pelorinGUIData& data, const ComplianceReport& report) {
         result.summary = summarizeRun(data, report);
         result.curves = {data.outputDataMTIETauArrS, data.outputDataMTIETotalNs, data.outputDataTDEVTauArrS,

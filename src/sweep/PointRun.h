@@ -10,10 +10,11 @@
 
 namespace pelorin {
 
-// Runs the case as runCase does, printing its messages on `out`, and writes its
-// row (and its curves when done) to rowFile. The row's Message holds the messages the
-// run printed, joined by " | ". Returns the run's status; kBatchFailed also when the
-// row cannot be written (its message printed).
+// Runs the case as runCase does, on one thread whatever options.threadCount says,
+// printing its messages on `out`, and writes its row (and its curves when done) to
+// rowFile. The row's Message holds the messages the run printed, joined by " | ".
+// Returns the run's status; kBatchFailed also when the row cannot be written (its
+// message printed).
 BatchStatus runPointCase(const BatchCase& batchCase, std::ostream& out, CaseRunOptions options,
                          const std::string& rowFile);
 

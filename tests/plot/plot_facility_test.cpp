@@ -185,6 +185,24 @@ TEST(PlotAndSaveData, UnwritableFileThrowsFileSystemErrorNamingIt)
     expectFailure<FileSystemError>(file, [&file] { plotAndSaveData(kX, kY, file); });
 }
 
+// The encoder's settings may change the file's bytes, never the figure: the saved
+// PNG decodes to exactly the rendered pixels and keeps the resolution of 96 dpi.
+TEST(SaveFigureImage, FileHoldsExactlyTheRenderedPixels)
+{
+    QTemporaryDir dir;
+    for (int log : {0, 1}) {
+        const QImage rendered = renderFigure(kX, kY, log, log, "Time (s)", "MTIE (ns)", "Figure");
+        const std::string file = pathIn(dir, log ? "log.png" : "linear.png");
+        saveFigureImage(rendered, file);
+        const QImage saved(QString::fromStdString(file));
+        ASSERT_FALSE(saved.isNull()) << file;
+        EXPECT_TRUE(saved.convertToFormat(QImage::Format_ARGB32) == rendered.convertToFormat(QImage::Format_ARGB32))
+            << file;
+        EXPECT_EQ(saved.dotsPerMeterX(), rendered.dotsPerMeterX());
+        EXPECT_EQ(saved.dotsPerMeterY(), rendered.dotsPerMeterY());
+    }
+}
+
 TEST(PlotWindows, PendingWindowsAreShownWithTheirTitleAndClosedTogether)
 {
     plotAndShowData(kX, kY, 0, 0, "Time (s)", "Time Error (ns)", "Time Error due to Temperature");

@@ -401,6 +401,46 @@ TEST(ResultsPipeline, FilesAreByteIdenticalToTheirColumnByColumnMaking)
     EXPECT_EQ(pngFilesIn(dir.path()).size(), 16);
 }
 
+// The four chains and the eight statistics are independent tasks, each writing its
+// own result: spreading them over more threads must not change a single byte.
+TEST(ResultsPipeline, OneThreadAndFourWriteTheSameFilesAndRecord)
+{
+    QTemporaryDir dir;
+    pelorinGUIData runs[2];
+    const unsigned threadCounts[2] = {1, 4};
+    for (int k = 0; k < 2; ++k) {
+        const QString folder = QString("threads%1").arg(threadCounts[k]);
+        ASSERT_TRUE(QDir(dir.path()).mkdir(folder));
+        runs[k] = temperatureAndWanderRecord(dir.filePath(folder + "/all").toStdString());
+        runs[k].simulationParamsIncludeDailyDrift = 1;
+        runs[k].simulationParamsDailyDrift = 5.0;
+        runs[k].simulationParamsDoHybridSimulation = 1;
+        runs[k].simulationParamsTBCChainLength = 3;
+        runs[k].simulationParamsSyncELoopTimeConst = 1.0; // 0.16 Hz, below the Nyquist frequency of a 1 s step
+        PipelineHooks hooks;
+        hooks.threadCount = threadCounts[k];
+        runResultsPipeline(runs[k], 1.0, hooks);
+    }
+    const QStringList names = filesIn(dir.filePath("threads1"));
+    EXPECT_EQ(names.size(), 20) << "four CSV files and sixteen figures";
+    EXPECT_EQ(filesIn(dir.filePath("threads4")), names);
+    for (const QString& name : names)
+        EXPECT_EQ(bytesOfFile(dir.filePath("threads1/" + name).toStdString()),
+                  bytesOfFile(dir.filePath("threads4/" + name).toStdString()))
+            << name.toStdString();
+
+    const pelorinGUIData& one = runs[0];
+    const pelorinGUIData& four = runs[1];
+    EXPECT_EQ(one.outputDataTimeErrorTotalNs, four.outputDataTimeErrorTotalNs);
+    EXPECT_EQ(one.outputDataTimeErrorDueToTempNs, four.outputDataTimeErrorDueToTempNs);
+    EXPECT_EQ(one.outputDataTimeErrorDueToAllanDeviationNs, four.outputDataTimeErrorDueToAllanDeviationNs);
+    EXPECT_EQ(one.outputDataTimeErrorDueToDriftNs, four.outputDataTimeErrorDueToDriftNs);
+    EXPECT_EQ(one.outputDataMTIETotalNs, four.outputDataMTIETotalNs);
+    EXPECT_EQ(one.outputDataTDEVTotalNs, four.outputDataTDEVTotalNs);
+    EXPECT_EQ(one.outputDataMTIEDueToDriftNs, four.outputDataMTIEDueToDriftNs);
+    EXPECT_EQ(one.outputDataTDEVDueToAllanDeviationNs, four.outputDataTDEVDueToAllanDeviationNs);
+}
+
 // The files are written beside the figures: a failure on either side is reported, the
 // other side stops, and no file is left half written.
 TEST(ResultsPipeline, FailureOfAFileOrAFigureIsReportedAndLeavesNoPartialFile)
