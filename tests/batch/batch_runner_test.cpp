@@ -403,8 +403,8 @@ TEST_F(BatchRunnerTest, RunFailureExitsOne)
 // memory estimate (which looks at the machine's free memory) does not know about.
 TEST_F(BatchRunnerTest, MemoryExhaustionExitsOneWithTheMemoryMessage)
 {
-#ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "AddressSanitizer and ThreadSanitizer need more address space than the limit leaves";
 #endif
     writeText(path("case.json"), R"({"carrierFrequencyMHz": 10, "dailyDrift": {"ppbPerDay": 5},
         "duration": 3000000, "saveBase": "results/big"})");

@@ -166,8 +166,8 @@ TEST_F(SweepBatchTest, RefusedAndFailingPointsAreReportedAndTheOthersGoOn)
 // estimate does not know about, ends that point's process only.
 TEST_F(SweepBatchTest, APointThatRunsOutOfMemoryFailsAlone)
 {
-#ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "AddressSanitizer and ThreadSanitizer need more address space than the limit leaves";
 #endif
     writeText(path("case.json"), QString(kDriftSweep).arg(R"({"duration": [600, 3000000, 1200]})"));
     const BatchRun sweep = runProgram(dir_.path(), "/bin/sh",

@@ -159,8 +159,8 @@ TEST_F(CaseInputsTest, AnIncompleteDefinitionLeavesNoProfile)
 // refuses such an allocation by ending the program instead of throwing.)
 TEST_F(CaseInputsTest, ADefinitionThatCannotBeMadeIsReportedAndLeavesNoProfile)
 {
-#ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "huge allocations end the program under AddressSanitizer";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "huge allocations end the program under AddressSanitizer and ThreadSanitizer";
 #endif
     CaseProfile p = profile(25, 10, 20, "Up");
     p.durationS = 1e15;
