@@ -6,6 +6,7 @@
 // of the shown window to that file and quits with the status of the save
 // (used to check the layout on a virtual display).
 #include "app/PelorinGUI.h"
+#include "core/MemoryReuse.h"
 #include "core/PelorinGUIData.h"
 #include "app/UserPrompts.h"
 #include "app/WindowSize.h"
@@ -39,6 +40,7 @@ int main(int argc, char* argv[])
         std::cout << "pelorin " PELORIN_VERSION "\n";
         return 0;
     }
+    pelorin::keepFreedArraysForReuse();
     QApplication app(argc, argv);
     pelorin::QtUserPrompts prompts;
     pelorin::pelorinGUIData guiData;

@@ -4,6 +4,7 @@
 // exit status says how the case ended (BatchStatus).
 #include "case/CaseRun.h"
 #include "case/CaseFile.h"
+#include "core/MemoryReuse.h"
 #include "run/ThreadBudget.h"
 #include "batch/CommandLine.h"
 #include "sweep/PointRun.h"
@@ -102,6 +103,7 @@ int runSingleCase(const pelorin::BatchArguments& arguments, const QByteArray& ca
 int main(int argc, char** argv)
 {
     using namespace pelorin;
+    keepFreedArraysForReuse();
     qInstallMessageHandler(keepQtChatterOffStandardError);
     BatchArguments arguments;
     try {

@@ -53,29 +53,43 @@ bool equalsIgnoringCase(std::string_view text, std::string_view lowerWord)
     return true;
 }
 
-// Significant digits and decimal exponent of the shortest round-trip text:
-// value = d.ddd x 10^exponent.
-struct ShortestDigits {
-    char digits[24]; // a double needs at most 17
-    std::size_t count = 0;
+// The shortest round-trip text in the library's scientific form, "d.ddde-05" or
+// "de+16": at least two exponent digits, always signed. That is already the form
+// this program writes outside the positional range, so only positional numbers are
+// rebuilt from it.
+struct ScientificText {
+    char text[kLongestNumberText];
+    std::size_t length = 0;
+    std::size_t exponentMark = 0; // index of the 'e'
     int exponent = 0;
+
+    explicit ScientificText(double magnitude)
+    {
+        length = static_cast<std::size_t>(
+            std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific).ptr - text);
+        // Read backwards: the exponent has two or three digits after its sign.
+        exponentMark = length - 4;
+        if (text[exponentMark] != 'e')
+            --exponentMark;
+        for (std::size_t i = exponentMark + 2; i < length; ++i)
+            exponent = exponent * 10 + (text[i] - '0');
+        if (text[exponentMark + 1] == '-')
+            exponent = -exponent;
+    }
 };
 
-ShortestDigits shortestDigits(double magnitude)
+// The significant digits side by side: the first one moves onto the point.
+struct SignificantDigits {
+    const char* digits;
+    std::size_t count;
+};
+
+SignificantDigits significantDigits(ScientificText& s)
 {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
-    ShortestDigits out;
-    const char* p = buffer;
-    for (; p < result.ptr && *p != 'e'; ++p) {
-        if (*p != '.')
-            out.digits[out.count++] = *p;
-    }
-    ++p; // the 'e'
-    if (*p == '+')
-        ++p;
-    std::from_chars(p, result.ptr, out.exponent);
-    return out;
+    if (s.exponentMark == 1)
+        return {s.text, 1};
+    s.text[1] = s.text[0];
+    return {s.text + 1, s.exponentMark - 1};
 }
 
 char* copyChars(char* out, const char* text, std::size_t count)
@@ -90,14 +104,14 @@ char* fillChars(char* out, char c, std::size_t count)
     return out + count;
 }
 
-char* writePositional(char* out, const ShortestDigits& d)
+char* writePositional(char* out, SignificantDigits d, int exponent)
 {
-    if (d.exponent < 0) {
+    if (exponent < 0) {
         out = copyChars(out, "0.", 2);
-        out = fillChars(out, '0', static_cast<std::size_t>(-d.exponent - 1));
+        out = fillChars(out, '0', static_cast<std::size_t>(-exponent - 1));
         return copyChars(out, d.digits, d.count);
     }
-    const auto integerDigits = static_cast<std::size_t>(d.exponent) + 1;
+    const auto integerDigits = static_cast<std::size_t>(exponent) + 1;
     if (d.count <= integerDigits) {
         out = copyChars(out, d.digits, d.count);
         out = fillChars(out, '0', integerDigits - d.count);
@@ -106,21 +120,6 @@ char* writePositional(char* out, const ShortestDigits& d)
     out = copyChars(out, d.digits, integerDigits);
     *out++ = '.';
     return copyChars(out, d.digits + integerDigits, d.count - integerDigits);
-}
-
-char* writeScientific(char* out, const ShortestDigits& d)
-{
-    *out++ = d.digits[0];
-    if (d.count > 1) {
-        *out++ = '.';
-        out = copyChars(out, d.digits + 1, d.count - 1);
-    }
-    *out++ = 'e';
-    *out++ = d.exponent < 0 ? '-' : '+';
-    const int exponentMagnitude = std::abs(d.exponent);
-    if (exponentMagnitude < 10)
-        *out++ = '0';
-    return std::to_chars(out, out + 4, exponentMagnitude).ptr;
 }
 
 // Checks the literal grammar on a text without blanks or sign: digits with an
@@ -169,10 +168,10 @@ char* writeNumberText(char* out, double value)
         return copyChars(out, "inf", 3);
     if (value == 0.0)
         return copyChars(out, "0.0", 3);
-    const ShortestDigits d = shortestDigits(std::fabs(value));
-    if (d.exponent >= kLowestPositionalExponent && d.exponent < kFirstScientificExponent)
-        return writePositional(out, d);
-    return writeScientific(out, d);
+    ScientificText s(std::fabs(value));
+    if (s.exponent >= kLowestPositionalExponent && s.exponent < kFirstScientificExponent)
+        return writePositional(out, significantDigits(s), s.exponent);
+    return copyChars(out, s.text, s.length);
 }
 
 void appendNumberText(std::string& out, double value)

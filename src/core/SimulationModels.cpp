@@ -67,11 +67,12 @@ std::size_t simulationPointCount(const pelorinGUIData& d, double stepS)
 // n evenly spaced values from 0 to durationS, both ends included.
 std::vector<double> timeVector(std::size_t n, double durationS)
 {
-    std::vector<double> t(n);
+    std::vector<double> t;
+    t.reserve(n);
     const double spacingS = durationS / static_cast<double>(n - 1);
     for (std::size_t i = 0; i < n; ++i)
-        t[i] = static_cast<double>(i) * spacingS;
-    t[n - 1] = durationS;
+        t.push_back(static_cast<double>(i) * spacingS);
+    t.back() = durationS;
     return t;
 }
 
@@ -150,7 +151,7 @@ std::vector<double> passThroughChain(std::vector<double> phase, const LoopFilter
     const std::vector<double>& hpOscillator = phase;
     std::vector<double> syncE(phase.size(), 0.0);
     std::vector<double> ptp(phase.size(), 0.0);
-    std::vector<double> scratch(phase.size());
+    std::vector<double> scratch; // each node copies into it whole
     for (int node = 0; node < filters.chainLength; ++node)
         hybridNodeInPlace(syncE, ptp, hpOscillator, filters.lpSyncE, filters.hpPTP, filters.lpPTP, scratch);
     if (keep.phase && keep.reference == FreeRunReference::SyncE)
@@ -193,9 +194,10 @@ std::vector<double> wanderOmega(const pelorinGUIData& d, std::size_t n, double o
 std::vector<double> driftOmega(const pelorinGUIData& d, const std::vector<double>& t, double omega0)
 {
     const double ratePPBPerS = requireValue(d.simulationParamsDailyDrift, "daily drift") / kSecondsPerDay;
-    std::vector<double> omega(t.size());
-    for (std::size_t i = 0; i < t.size(); ++i)
-        omega[i] = omega0 * (ratePPBPerS * t[i] / kPartsPerBillion);
+    std::vector<double> omega;
+    omega.reserve(t.size());
+    for (double timeS : t)
+        omega.push_back(omega0 * (ratePPBPerS * timeS / kPartsPerBillion));
     return omega;
 }
 
@@ -210,9 +212,10 @@ std::vector<double> temperatureOmega(const pelorinGUIData& d, std::size_t n, dou
         throw ValueError("temperature profile is missing");
 
     const std::vector<double> coefficients = polyFit(curve.column(0), curve.column(1), kTemperatureFitDegree);
-    std::vector<double> omega(n);
+    std::vector<double> omega;
+    omega.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
-        omega[i] = polyVal(coefficients, profile(i, 1));
+        omega.push_back(polyVal(coefficients, profile(i, 1)));
     const double firstPPB = omega[0];
     for (double& value : omega)
         value = omega0 * (value - firstPPB) / kPartsPerBillion;
@@ -223,9 +226,10 @@ std::vector<double> firstDifferencePerStep(const std::vector<double>& values, do
 {
     if (values.size() < 2)
         return {};
-    std::vector<double> differences(values.size() - 1);
+    std::vector<double> differences;
+    differences.reserve(values.size() - 1);
     for (std::size_t i = 0; i + 1 < values.size(); ++i)
-        differences[i] = (values[i + 1] - values[i]) / stepS;
+        differences.push_back((values[i + 1] - values[i]) / stepS);
     return differences;
 }
 
@@ -265,9 +269,10 @@ std::vector<double> ProcessFrequencyTrend(const pelorinGUIData& simulationData, 
     // The trend, one value per gate time, repeats end to end over the simulation.
     // The simulation step equals the gate time whenever clock wander is on, so this
     // is floor(D / (M g)) whole copies and then the start of one more.
-    std::vector<double> offsetsPPB(simulationPoints);
+    std::vector<double> offsetsPPB;
+    offsetsPPB.reserve(simulationPoints);
     for (std::size_t i = 0; i < simulationPoints; ++i)
-        offsetsPPB[i] = residual[i % m];
+        offsetsPPB.push_back(residual[i % m]);
     return offsetsPPB;
 }
 

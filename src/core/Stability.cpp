@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace pelorin {
@@ -87,8 +88,7 @@ void addRow(StabilityResult& result, std::size_t m, double sampleRateHz, double 
 // the next, so its extreme is the larger of a suffix extreme (stored, one backward
 // pass) and a prefix extreme (running, in the forward pass). Three comparisons per
 // sample whatever the width, with no data-dependent loops.
-double largestWindowSpread(const std::vector<double>& x, std::size_t width,
-                           std::vector<double>& suffixMax, std::vector<double>& suffixMin)
+double largestWindowSpread(const std::vector<double>& x, std::size_t width, double* suffixMax, double* suffixMin)
 {
     const std::size_t n = x.size();
     for (std::size_t blockStart = 0; blockStart < n; blockStart += width) {
@@ -183,11 +183,12 @@ StabilityResult computeMTIEAtCounts(const std::vector<double>& phase, double sam
 {
     checkSampleRate("MTIE", sampleRateHz);
     const std::vector<std::size_t> counts = usableCounts(sampleCounts, "MTIE", phase.size(), mtieHasTwoTerms);
-    std::vector<double> suffixMax(phase.size());
-    std::vector<double> suffixMin(phase.size());
+    // Left uninitialised: every width writes each suffix extreme before reading it.
+    const std::unique_ptr<double[]> suffixMax(new double[phase.size()]);
+    const std::unique_ptr<double[]> suffixMin(new double[phase.size()]);
     StabilityResult result = emptyResult(counts.size());
     for (std::size_t m : counts)
-        addRow(result, m, sampleRateHz, largestWindowSpread(phase, m + 1, suffixMax, suffixMin));
+        addRow(result, m, sampleRateHz, largestWindowSpread(phase, m + 1, suffixMax.get(), suffixMin.get()));
     return result;
 }
 

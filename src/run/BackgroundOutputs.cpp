@@ -12,12 +12,12 @@ BackgroundOutputs::BackgroundOutputs(const SimulatedRun& run, const MaskSelectio
                            compliance_ = judgeRunStatistics(run, statistics_, masks);
                        }).share();
     // The files' own copy of the shared future: each thread waits on a copy of its own.
-    filesWritten_ = std::async(std::launch::async, [this, &run, ready = statisticsReady_] {
+    filesWritten_ = std::async(std::launch::async, [this, &run, ready = statisticsReady_, threadCount] {
         try {
             // Always tried, even when the run is stopped at once: a folder that cannot
             // be written is then reported by the first file's name, whichever side
             // noticed first.
-            writeTimeDomainFiles(run);
+            writeTimeDomainFiles(run, threadCount);
             ready.get();
             if (!stop_)
                 writeStatisticsFiles(run, statistics_);

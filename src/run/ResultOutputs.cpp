@@ -62,7 +62,7 @@ ComplianceReport judgeRunStatistics(const SimulatedRun& run, const RunStatistics
                     masks);
 }
 
-void writeTimeDomainFiles(const SimulatedRun& run)
+void writeTimeDomainFiles(const SimulatedRun& run, unsigned threadCount)
 {
     const pelorinGUIData& d = run.data;
     std::vector<CsvColumn> timeError =
@@ -73,8 +73,11 @@ void writeTimeDomainFiles(const SimulatedRun& run)
         timeError.push_back({component->timeErrorHeader, &(d.*component->timeErrorNs)});
         frequencyError.push_back({component->frequencyErrorHeader, &(d.*component->frequencyErrorPPB)});
     }
-    writeCSVColumns(run.path("TimeError.csv"), timeError);
-    writeCSVColumns(run.path("FrequencyError.csv"), frequencyError);
+    // Two files of a day each, side by side when the run has a second thread: near the
+    // end of a run they are the last work left, and the larger part of its time.
+    runInParallel({[&] { writeCSVColumns(run.path("TimeError.csv"), timeError); },
+                   [&] { writeCSVColumns(run.path("FrequencyError.csv"), frequencyError); }},
+                  threadCount);
 }
 
 void writeStatisticsFiles(const SimulatedRun& run, const RunStatistics& statistics)

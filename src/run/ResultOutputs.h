@@ -16,8 +16,10 @@ ComplianceReport judgeRunStatistics(const SimulatedRun& run, const RunStatistics
                                     const MaskSelection& masks);
 
 // "TimeError.csv", "FrequencyError.csv", "MTIE.csv" and "TDEV.csv" under the run's
-// save base, each written once, whole, with a column per component block.
-void writeTimeDomainFiles(const SimulatedRun& run);
+// save base, each written once, whole, with a column per component block. The two
+// time-domain files are written on up to threadCount threads; both are tried even
+// when one fails, and the first in that order names the failure.
+void writeTimeDomainFiles(const SimulatedRun& run, unsigned threadCount);
 void writeStatisticsFiles(const SimulatedRun& run, const RunStatistics& statistics);
 
 } // namespace pelorin

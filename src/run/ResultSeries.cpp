@@ -1,7 +1,5 @@
 #include "run/ResultSeries.h"
 
-#include <algorithm>
-
 namespace pelorin {
 
 namespace {
@@ -34,8 +32,10 @@ constexpr double kNsPerS = 1e9;
 
 std::vector<double> phaseInSeconds(const std::vector<double>& timeErrorNs)
 {
-    std::vector<double> seconds(timeErrorNs.size());
-    std::transform(timeErrorNs.begin(), timeErrorNs.end(), seconds.begin(), [](double ns) { return ns / kNsPerS; });
+    std::vector<double> seconds;
+    seconds.reserve(timeErrorNs.size());
+    for (double ns : timeErrorNs)
+        seconds.push_back(ns / kNsPerS);
     return seconds;
 }
 
