@@ -53,8 +53,9 @@ TEST(HoldoverOutputs, TheRecordKeepsHoldoverOnlyForARunThatAskedForIt)
     holdover.lossTimeS = 1800.0;
     holdover.frequencyErrorPpb = 0.2;
     QTemporaryDir folder;
-    pelorinGUIData withFiles = driftOnlyRecord(3600.0, 0.1, folder.filePath("r").toStdString());
-    pelorinGUIData withoutFiles = driftOnlyRecord(3600.0, 0.1);
+    // A drift of 0.05 ppb/day bends the phase by about 1 ns over the 1800 s after the loss.
+    pelorinGUIData withFiles = driftOnlyRecord(3600.0, 0.1, folder.filePath("r").toStdString(), 0.05);
+    pelorinGUIData withoutFiles = driftOnlyRecord(3600.0, 0.1, std::string(), 0.05);
     runResultsPipeline(withFiles, 10.0, {}, {}, holdover);
     runResultsWithoutFiles(withoutFiles, 10.0, {}, {}, holdover);
 
