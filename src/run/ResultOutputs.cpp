@@ -3,6 +3,7 @@
 #include "core/CsvFiles.h"
 #include "core/ParallelTasks.h"
 #include "core/Stability.h"
+#include "run/HoldoverOutputs.h"
 
 #include <functional>
 
@@ -32,6 +33,44 @@ void addStatisticsTasks(std::vector<std::function<void()>>& tasks, const Simulat
     });
 }
 
+using HoldoverField = std::vector<double> ContributorSeriesNs::*;
+
+// One statistic of one holdover series; the total's run also gives the intervals.
+// Without counts (a series too short for the statistic) it is left empty.
+void addHoldoverStatisticTask(std::vector<std::function<void()>>& tasks, const SimulatedRun& run,
+                              const std::vector<double>& timeErrorNs, HoldoverField field, MaskMetric metric,
+                              HoldoverStatistics& out)
+{
+    const bool mtie = metric == MaskMetric::MTIE;
+    const std::vector<std::size_t>& counts = mtie ? run.holdoverMtieCounts : run.holdoverTdevCounts;
+    if (counts.empty())
+        return;
+    tasks.push_back([&run, &timeErrorNs, &counts, &out, field, mtie] {
+        StabilityResult r = mtie ? computeMTIEAtCounts(phaseInSeconds(timeErrorNs), run.sampleRateHz, counts)
+                                 : computeTDEVAtCounts(phaseInSeconds(timeErrorNs), run.sampleRateHz, counts);
+        (mtie ? out.mtieNs : out.tdevNs).*field = inNanoseconds(std::move(r.values));
+        if (field == &ContributorSeriesNs::total)
+            (mtie ? out.mtieTauS : out.tdevTauS) = std::move(r.tauS);
+    });
+}
+
+// The same for each holdover series that was computed, at holdover's own counts.
+void addHoldoverStatisticsTasks(std::vector<std::function<void()>>& tasks, const SimulatedRun& run,
+                                HoldoverStatistics& out)
+{
+    const HoldoverResults* holdover = run.holdover();
+    if (!holdover)
+        return;
+    for (HoldoverField field : {&ContributorSeriesNs::total, &ContributorSeriesNs::dueToTemp,
+                                &ContributorSeriesNs::dueToAllanDeviation, &ContributorSeriesNs::dueToDrift}) {
+        const std::vector<double>& timeErrorNs = holdover->timeErrorSinceLossNs.*field;
+        if (timeErrorNs.empty())
+            continue;
+        addHoldoverStatisticTask(tasks, run, timeErrorNs, field, MaskMetric::MTIE, out);
+        addHoldoverStatisticTask(tasks, run, timeErrorNs, field, MaskMetric::TDEV, out);
+    }
+}
+
 std::vector<CsvColumn> timeAndSummary(const std::vector<double>& x, const std::vector<double>& summary,
                                       const char* summaryHeader)
 {
@@ -48,6 +87,7 @@ RunStatistics computeRunStatistics(const SimulatedRun& run, unsigned threadCount
     addStatisticsTasks(tasks, run, run.data.outputDataTimeErrorTotalNs, statistics.summary, &statistics);
     for (std::size_t k = 0; k < run.components.size(); ++k)
         addStatisticsTasks(tasks, run, run.data.*run.components[k]->timeErrorNs, statistics.components[k], nullptr);
+    addHoldoverStatisticsTasks(tasks, run, statistics.holdover);
     runInParallel(tasks, threadCount);
     return statistics;
 }
@@ -78,6 +118,10 @@ void writeTimeDomainFiles(const SimulatedRun& run, unsigned threadCount)
     runInParallel({[&] { writeCSVColumns(run.path("TimeError.csv"), timeError); },
                    [&] { writeCSVColumns(run.path("FrequencyError.csv"), frequencyError); }},
                   threadCount);
+    if (const HoldoverResults* holdover = run.holdover()) {
+        writeHoldoverTimeErrorFile(run.holdoverBase, *holdover);
+        writeHoldoverSummaryFile(run.holdoverBase, *holdover);
+    }
 }
 
 void writeStatisticsFiles(const SimulatedRun& run, const RunStatistics& statistics)
@@ -90,6 +134,8 @@ void writeStatisticsFiles(const SimulatedRun& run, const RunStatistics& statisti
     }
     writeCSVColumns(run.path("MTIE.csv"), mtie);
     writeCSVColumns(run.path("TDEV.csv"), tdev);
+    if (run.holdover())
+        writeHoldoverStatisticsFiles(run.holdoverBase, statistics.holdover);
 }
 
 } // namespace pelorin

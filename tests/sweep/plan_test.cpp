@@ -285,7 +285,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "dailyDrift.ppbPerDay, temperature.fvsTFile, temperature.profile.offset, "
                      "temperature.profile.amplitude, temperature.profile.start, temperature.profile.direction, "
                      "temperature.profile.rampRate, temperature.profile.dwellTime, temperature.profile.duration, "
-                     "temperature.profile.step, clockWander.trendFile, clockWander.gateTime, duration)"},
+                     "temperature.profile.step, clockWander.trendFile, clockWander.gateTime, duration, holdover.lossTime, "
+                     "holdover.frequencyWindow, holdover.frequencyErrorPpb, holdover.withSyncE)"},
         RefusedSweep{"UnknownProfileField", R"({"sweep": {"temperature.profile.slope": [1]}})",
                      "sweep.temperature.profile.slope: is not a parameter that can be swept"},
         RefusedSweep{"WholeObject", R"({"sweep": {"ptp": [{"bandwidthHz": 1}]}})",
@@ -332,6 +333,12 @@ INSTANTIATE_TEST_SUITE_P(
                      R"(sweep.mode: values must be "ptp" or "hybrid")"},
         RefusedSweep{"Direction", R"({"sweep": {"temperature.profile.direction": ["up"]}})",
                      R"(sweep.temperature.profile.direction: values must be "Up", "Down" or "Dwell")"},
+        RefusedSweep{"FlagAsNumber", R"({"sweep": {"holdover.withSyncE": [true, 0]}})",
+                     "sweep.holdover.withSyncE: values must be true or false"},
+        RefusedSweep{"RepeatedFlag", R"({"sweep": {"holdover.withSyncE": [false, true, false]}})",
+                     "sweep.holdover.withSyncE: false is given twice"},
+        RefusedSweep{"RangeOfFlags", R"({"sweep": {"holdover.withSyncE": {"from": 0, "to": 1, "count": 2}}})",
+                     "sweep.holdover.withSyncE: a range gives numbers; list the values instead"},
         RefusedSweep{"RepeatedNumber", R"({"sweep": {"chainLength": [1, 2, 1]}})",
                      "sweep.chainLength: 1 is given twice (two points would share their files)"},
         // Values are compared as numbers, not as spelt.
