@@ -1,0 +1,169 @@
+#include "app/HoldoverPlotWindow.h"
+
+#include "app/SeriesPolyline.h"
+#include "core/NumberText.h"
+#include "plot/AxisRanges.h"
+#include "plot/PlotFacility.h"
+
+#include <QGridLayout>
+#include <QMouseEvent>
+#include <QPen>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QLogValueAxis>
+#include <QtCharts/QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace QtCharts;
+
+namespace pelorin {
+
+namespace {
+
+constexpr int kThresholdLineWidth = 2;
+
+template <typename T>
+T* named(T* object, const char* name)
+{
+    object->setObjectName(QString::fromLatin1(name));
+    return object;
+}
+
+void makeChart(QChart*& chart, QChartView*& view, const char* chartName, const char* viewName)
+{
+    chart = named(new QChart(), chartName);
+    chart->legend()->hide();
+    view = named(new QChartView(chart), viewName); // the view owns the chart
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setRubberBand(QChartView::RectangleRubberBand);
+}
+
+// Drawn without OpenGL, as on the main window: software renderers drop OpenGL lines.
+QLineSeries* makeSeries(const QPen& pen)
+{
+    auto* series = new QLineSeries();
+    series->setPen(pen);
+    series->setUseOpenGL(false);
+    return series;
+}
+
+template <typename Axis>
+Axis* addAxis(QChart* chart, Qt::Alignment side, const QString& title, AxisRange range)
+{
+    auto* axis = new Axis();
+    axis->setTitleText(title);
+    axis->setLabelFormat("%g");
+    axis->setRange(range.lower, range.upper);
+    chart->addAxis(axis, side);
+    return axis;
+}
+
+void attach(QChart* chart, QLineSeries* series, QAbstractAxis* x, QAbstractAxis* y)
+{
+    chart->addSeries(series);
+    series->attachAxis(x);
+    series->attachAxis(y);
+}
+
+void drawLogLog(QChart* chart, const std::vector<double>& tauS, const std::vector<double>& valuesNs,
+                const QString& title)
+{
+    const PointArrays points = drawablePoints(tauS, valuesNs, true, true);
+    QLineSeries* series = makeSeries(QPen(Qt::blue, 1));
+    series->replace(series_to_polyline(points.x, points.y));
+    chart->setTitle(title);
+    auto* x = addAxis<QLogValueAxis>(chart, Qt::AlignBottom, "Time (s)", logDataAxisRange(points.x));
+    auto* y = addAxis<QLogValueAxis>(chart, Qt::AlignLeft, title + " (ns)", logDecadeAxisRange(points.y));
+    attach(chart, series, x, y);
+}
+
+// The value axis takes in the data and every threshold, so each dashed pair is seen.
+AxisRange timeErrorRange(const std::vector<double>& timeErrorNs, const std::vector<double>& thresholdsNs)
+{
+    std::vector<double> values = timeErrorNs;
+    for (double threshold : thresholdsNs) {
+        values.push_back(threshold);
+        values.push_back(-threshold);
+    }
+    const AxisRange range = linearAxisRange(values);
+    const double margin = 0.05 * (range.upper - range.lower);
+    return {range.lower - margin, range.upper + margin};
+}
+
+} // namespace
+
+QString thresholdLegend(double thresholdNs)
+{
+    return QString::fromUtf8("\u00B1") + QString::fromStdString(numberToPlainText(thresholdNs)) + " ns";
+}
+
+HoldoverPlotWindow::HoldoverPlotWindow(const HoldoverChartData& data, double lossTimeS)
+{
+    setObjectName("HoldoverPlotWindow");
+    setAttribute(Qt::WA_DeleteOnClose, false); // the main window owns it
+    setWindowTitle(QString("Holdover: PTP lost at %1 s").arg(QString::fromStdString(numberToPlainText(lossTimeS))));
+    makeChart(chartHoldoverTimeError, viewChartHoldoverTimeError, "chartHoldoverTimeError",
+              "viewChartHoldoverTimeError");
+    makeChart(chartHoldoverMTIE, viewChartHoldoverMTIE, "chartHoldoverMTIE", "viewChartHoldoverMTIE");
+    makeChart(chartHoldoverTDEV, viewChartHoldoverTDEV, "chartHoldoverTDEV", "viewChartHoldoverTDEV");
+
+    drawTimeError(data);
+    drawLogLog(chartHoldoverMTIE, data.mtieTauS, data.mtieNs, "MTIE");
+    drawLogLog(chartHoldoverTDEV, data.tdevTauS, data.tdevNs, "TDEV");
+
+    layoutHoldoverCharts = named(new QGridLayout(), "layoutHoldoverCharts");
+    layoutHoldoverCharts->addWidget(viewChartHoldoverTimeError, 0, 0, 1, 2);
+    layoutHoldoverCharts->addWidget(viewChartHoldoverMTIE, 1, 0);
+    layoutHoldoverCharts->addWidget(viewChartHoldoverTDEV, 1, 1);
+    layoutHoldoverCharts->setRowStretch(0, 3);
+    layoutHoldoverCharts->setRowStretch(1, 2);
+    setLayout(layoutHoldoverCharts);
+    resize(1000, 800);
+}
+
+void HoldoverPlotWindow::drawTimeError(const HoldoverChartData& data)
+{
+    QChart* chart = chartHoldoverTimeError;
+    chart->setTitle("Time Error since Loss");
+    PointArrays points = drawablePoints(data.timeSinceLossS, data.timeErrorNs, false, false);
+    auto* x = addAxis<QValueAxis>(chart, Qt::AlignBottom, "Time since loss (s)", linearAxisRange(points.x));
+    auto* y = addAxis<QValueAxis>(chart, Qt::AlignLeft, "Time Error since loss (ns)",
+                                  timeErrorRange(points.y, data.thresholdsNs));
+    const double start = x->min(), end = x->max();
+
+    QLineSeries* timeError = makeSeries(QPen(Qt::blue, 1));
+    timeError->setName("Summary Time Error since loss");
+    // A day at 0.1 s is 864,001 points: drawn as its envelope, as the main window does.
+    ChartEnvelope::draw(chart, timeError, x, std::move(points));
+    attach(chart, timeError, x, y);
+
+    for (std::size_t k = 0; k < data.thresholdsNs.size(); ++k) {
+        QPen pen(overlayColour(k), kThresholdLineWidth);
+        pen.setStyle(Qt::DashLine);
+        for (const double sign : {1.0, -1.0}) {
+            QLineSeries* line = makeSeries(pen);
+            line->setName(thresholdLegend(data.thresholdsNs[k]));
+            const double level = sign * data.thresholdsNs[k];
+            line->append(start, level);
+            line->append(end, level);
+            attach(chart, line, x, y);
+            if (sign < 0) // the pair shares one entry in the legend
+                for (QLegendMarker* marker : chart->legend()->markers(line))
+                    marker->setVisible(false);
+        }
+    }
+    chart->legend()->setAlignment(Qt::AlignRight);
+    chart->legend()->show();
+}
+
+void HoldoverPlotWindow::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    for (QChart* chart : {chartHoldoverTimeError, chartHoldoverMTIE, chartHoldoverTDEV})
+        chart->zoomReset();
+    event->accept();
+}
+
+} // namespace pelorin
