@@ -17,6 +17,7 @@
 //
 // ye is a frequency error at the loss (ppb = ns/s), added to the total only, so the
 // components add up to the total when it is 0.
+#include "core/HoldoverResults.h"
 #include "core/SimulationModels.h"
 
 #include <array>
@@ -71,20 +72,6 @@ HoldoverPoints holdoverPoints(const HoldoverParameters& parameters, const std::v
 std::vector<double> timeErrorSinceLossNs(const std::vector<double>& timeS, const std::vector<double>& lockedNs,
                                          std::vector<double> freeRunNs, HoldoverPoints points,
                                          double frequencyErrorPpb);
-
-// How one threshold fared: the time since the loss of the first point where |dTE|
-// is above it, none when it was held to the end.
-struct ThresholdOutcome {
-    double thresholdNs = 0.0;
-    std::optional<double> exceededAtS;
-    bool heldToTheEnd() const { return !exceededAtS; }
-};
-
-struct HoldoverSummary {
-    std::vector<ThresholdOutcome> thresholds; // in the order given
-    double largestTimeErrorNs = 0.0;          // max |dTE|
-    double durationS = 0.0;                   // from the loss to the end of the run
-};
 
 // The thresholds judged on one series, in one pass; the series and its times since
 // the loss have the same length, at least 1.

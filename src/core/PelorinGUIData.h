@@ -3,6 +3,7 @@
 // One instance lives for the whole session (the main window's guiData); handlers,
 // the profile generator and the engine read and write it directly. Parameter
 // fields keep their last values; only the result fields are emptied at each run.
+#include "core/HoldoverResults.h"
 #include "core/MathConstants.h"
 #include "core/Matrix.h"
 
@@ -58,6 +59,7 @@ struct pelorinGUIData {
     std::vector<double> outputDataTDEVDueToDriftNs;                     // ns, KT
     std::vector<double> outputDataTDEVDueToTempNs;                      // ns, KT
     std::vector<double> outputDataTDEVDueToAllanDeviationNs;            // ns, KT
+    std::optional<HoldoverResults> holdover; // only after a run that simulated holdover
 
     // Simulation parameters.
     std::optional<double> simulationParamsDailyDrift;       // ppb/day, unset at start
@@ -77,7 +79,7 @@ struct pelorinGUIData {
     double simulationParamsPTPLoopTimeConst = loopTimeConstant(0.1);
 };
 
-// Empties the 19 result fields and gives their memory back.
+// Empties the 19 result fields and the holdover results and gives their memory back.
 inline void clearResults(pelorinGUIData& d)
 {
     for (std::vector<double>* v : {
@@ -91,6 +93,7 @@ inline void clearResults(pelorinGUIData& d)
              &d.outputDataTDEVTotalNs, &d.outputDataTDEVDueToDriftNs, &d.outputDataTDEVDueToTempNs,
              &d.outputDataTDEVDueToAllanDeviationNs})
         std::vector<double>().swap(*v);
+    d.holdover.reset();
 }
 
 } // namespace pelorin

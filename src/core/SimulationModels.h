@@ -2,6 +2,7 @@
 // The time-error simulation engine: frequency contributors -> phase -> loop filters
 // of a PTP-only or hybrid T-BC chain -> time error and frequency error.
 #include "core/Butterworth.h"
+#include "core/ContributorSeries.h"
 #include "core/PelorinGUIData.h"
 
 #include <cstddef>
@@ -23,15 +24,6 @@ void TimeErrorSimulationClosedLoop(pelorinGUIData& simulationData, unsigned thre
 // What the last node of the chain follows once its PTP loop stops: its own
 // oscillator, or (hybrid only) its SyncE output.
 enum class FreeRunReference { Oscillator, SyncE };
-
-// A series for the total and for each contributor simulated by itself, in ns; a
-// contributor that is off, or not simulated by itself, stays empty.
-struct ContributorSeriesNs {
-    std::vector<double> total;
-    std::vector<double> dueToTemp;
-    std::vector<double> dueToAllanDeviation;
-    std::vector<double> dueToDrift;
-};
 
 // The same simulation, which also keeps, for the total and each simulated
 // component, the phase of `reference` at the last node (N points, ns): the running

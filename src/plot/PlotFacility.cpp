@@ -170,6 +170,24 @@ bool isPng(const QString& suffix)
     return suffix != "pdf" && suffix != "jpg" && suffix != "jpeg" && suffix != "bmp";
 }
 
+std::vector<double> negated(std::vector<double> values)
+{
+    for (double& v : values)
+        v = -v;
+    return values;
+}
+
+QCPGraph* addOverlayLine(QCustomPlot& plot, const std::vector<double>& x, const std::vector<double>& y,
+                         const QPen& pen, bool xLog, bool yLog)
+{
+    const PointArrays points = drawablePoints(x, y, xLog, yLog);
+    QCPGraph* graph = plot.addGraph();
+    graph->setPen(pen);
+    graph->setData(QVector<double>(points.x.begin(), points.x.end()),
+                   QVector<double>(points.y.begin(), points.y.end()), true);
+    return graph;
+}
+
 void addOverlays(QCustomPlot& plot, const std::vector<FigureOverlay>& overlays, const std::string& dataLegend,
                  bool xLog, bool yLog)
 {
@@ -177,14 +195,11 @@ void addOverlays(QCustomPlot& plot, const std::vector<FigureOverlay>& overlays, 
         plot.graph(0)->setName(QString::fromStdString(dataLegend));
     std::size_t colour = 0;
     for (const FigureOverlay& overlay : overlays) {
-        const PointArrays points = drawablePoints(overlay.x, overlay.y, xLog, yLog);
-        QCPGraph* graph = plot.addGraph();
         QPen pen(overlayColour(colour++), 1.6);
         pen.setStyle(overlay.dashed ? Qt::DashLine : Qt::SolidLine);
-        graph->setPen(pen);
-        graph->setName(QString::fromStdString(overlay.legend));
-        graph->setData(QVector<double>(points.x.begin(), points.x.end()),
-                       QVector<double>(points.y.begin(), points.y.end()), true);
+        addOverlayLine(plot, overlay.x, overlay.y, pen, xLog, yLog)->setName(QString::fromStdString(overlay.legend));
+        if (overlay.mirrored)
+            addOverlayLine(plot, overlay.x, negated(overlay.y), pen, xLog, yLog)->removeFromLegend();
     }
     plot.legend->setVisible(true);
     plot.legend->setFont(figureFont(9));
@@ -246,8 +261,12 @@ QImage renderFigureWithOverlays(const std::vector<double>& xAray, const std::vec
     if (overlays.empty())
         return renderFigure(xAray, yArray, xLogScale, yLogScale, xLabel, yLabel);
     std::vector<double> overlayY;
-    for (const FigureOverlay& overlay : overlays)
+    for (const FigureOverlay& overlay : overlays) {
         overlayY.insert(overlayY.end(), overlay.y.begin(), overlay.y.end());
+        if (overlay.mirrored)
+            for (double y : overlay.y)
+                overlayY.push_back(-y);
+    }
     SavedFigure plot;
     drawSavedFigure(plot, xAray, yArray, xLogScale, yLogScale, xLabel, yLabel, "", overlayY);
     addOverlays(plot, overlays, dataLegend, xLogScale != 0, yLogScale != 0);

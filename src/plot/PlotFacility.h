@@ -38,12 +38,14 @@ QImage renderFigure(const std::vector<double>& xAray, const std::vector<double>&
 void saveFigureImage(const QImage& image, const std::string& plotFilename);
 
 // A line drawn over a figure's data, named in its legend: a limit (dashed) or a
-// curve that goes with the data (solid).
+// curve that goes with the data (solid). A mirrored line is drawn at -y as well, in
+// the same colour and under the same legend entry (a limit on |y|).
 struct FigureOverlay {
     std::vector<double> x;
     std::vector<double> y;
     std::string legend;
     bool dashed = true;
+    bool mirrored = false;
 };
 
 // The colour of the k-th line over a figure's data, the same on the window's charts

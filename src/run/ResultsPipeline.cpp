@@ -179,7 +179,7 @@ void drawStatistics(Run& run, BackgroundOutputs& outputs, const RunStatistics& s
 } // namespace
 
 ComplianceReport runResultsPipeline(pelorinGUIData& data, double dataSampleRateHz, const PipelineHooks& hooks,
-                                    const MaskSelection& masks)
+                                    const MaskSelection& masks, const std::optional<HoldoverParameters>& holdover)
 {
     Run run{SimulatedRun{data, dataSampleRateHz, componentBlocks(data), {}, {}, {}}, data, hooks};
     simulate(run);
@@ -201,7 +201,7 @@ ComplianceReport runResultsPipeline(pelorinGUIData& data, double dataSampleRateH
 }
 
 ComplianceReport runResultsWithoutFiles(pelorinGUIData& data, double dataSampleRateHz, const PipelineHooks& hooks,
-                                        const MaskSelection& masks)
+                                        const MaskSelection& masks, const std::optional<HoldoverParameters>& holdover)
 {
     Run run{SimulatedRun{data, dataSampleRateHz, componentBlocks(data), {}, {}, {}}, data, hooks};
     simulate(run);

@@ -3,10 +3,12 @@
 // frequency-error files -> MTIE and TDEV -> their files -> PNG figures. Used by the
 // main window's Run button and by the batch runner, which add the drawing on the
 // window's charts and the progress display through the hooks.
+#include "core/Holdover.h"
 #include "core/PelorinGUIData.h"
 #include "run/Compliance.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace pelorin {
@@ -50,13 +52,24 @@ struct PipelineHooks {
 // written beside the other files, and "SummaryMTIE.png" and "SummaryTDEV.png" draw
 // the limits (and the dTE_L curve where a filtered limit needs it) with a legend of
 // their verdicts. The verdicts are returned (empty without masks).
+//
+// With holdover parameters (already accepted by the run checks), the run also asks
+// what the last node would have done had PTP been lost at the loss time: the
+// results go into data.holdover, and beside the lock-state files go, each
+// "<save base with HoldoverSim in place of LockStateSim><suffix>": "TimeError.csv",
+// "MTIE.csv", "TDEV.csv", "Summary.csv", "HoldoverTimeError.png" (with the
+// thresholds), "HoldoverMTIE.png" and "HoldoverTDEV.png" (with the custom masks
+// only). Without them, data.holdover stays empty and nothing else changes.
 ComplianceReport runResultsPipeline(pelorinGUIData& data, double dataSampleRateHz, const PipelineHooks& hooks = {},
-                                    const MaskSelection& masks = {});
+                                    const MaskSelection& masks = {},
+                                    const std::optional<HoldoverParameters>& holdover = std::nullopt);
 
 // The same run and verdicts with no file and no figure: the results and statistics
 // stay in the record only (a sweep's summary reads them there). Progress goes from 10
-// to 100; the drawing hooks are not called. Failures are thrown as above.
+// to 100; the drawing hooks are not called. Failures are thrown as above. Holdover,
+// when asked for, goes into data.holdover as above.
 ComplianceReport runResultsWithoutFiles(pelorinGUIData& data, double dataSampleRateHz,
-                                        const PipelineHooks& hooks = {}, const MaskSelection& masks = {});
+                                        const PipelineHooks& hooks = {}, const MaskSelection& masks = {},
+                                        const std::optional<HoldoverParameters>& holdover = std::nullopt);
 
 } // namespace pelorin

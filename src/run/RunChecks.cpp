@@ -1,8 +1,10 @@
 #include "run/RunChecks.h"
 
 #include "run/MemoryEstimate.h"
+#include "core/Errors.h"
 #include "core/NumberText.h"
 #include "core/Rounding.h"
+#include "core/SimulationModels.h"
 #include "core/TProfileGenerator.h"
 
 #include <QFileInfo>
@@ -25,6 +27,14 @@ std::string sampleRateWarning(double rateHz, const char* loop, double bandwidthH
            + " loop bandwidth (" + numberToText(bandwidthHz)
            + " Hz)! For proper simulation data sample rate should be minimum 2x higher than loop "
              "bandwidth. Simulation cancelled!";
+}
+
+// "Holdover lossTime ... ! Simulation cancelled!": the model's refusal, as the run's other warnings read.
+std::string holdoverRefusalWarning(std::string refusal)
+{
+    if (!refusal.empty() && refusal[0] >= 'a' && refusal[0] <= 'z')
+        refusal[0] = static_cast<char>(refusal[0] - 'a' + 'A');
+    return refusal + "! Simulation cancelled!";
 }
 
 // The folder that will hold the result files: the folder part of the save base,
@@ -63,6 +73,7 @@ public:
         if (ok_) settleStepAgainstGateTime();
         if (ok_) applySampleRateRules();
         if (ok_) checkMemoryForRun();
+        if (ok_) checkHoldover();
         result_.proceed = ok_;
         return result_;
     }
@@ -269,6 +280,26 @@ private:
     }
 
     void checkMemoryForRun() { checkMemory(simulationPointCount(data_)); }
+
+    // Holdover is checked on the run's own time vector, once the step and the PTP
+    // loop are settled and the vector is known to fit.
+    void checkHoldover()
+    {
+        if (!texts_.holdover)
+            return;
+        std::vector<double> timeS;
+        try {
+            timeS = SimulationTimeVector(data_);
+        } catch (const ValueError&) {
+            return; // a run the engine cannot make is reported by the engine, as without holdover
+        }
+        try {
+            checkHoldoverParameters(*texts_.holdover, data_.simulationParamsDoHybridSimulation != 0);
+            holdoverPoints(*texts_.holdover, timeS, data_.simulationParamsPTPLoopTimeConst);
+        } catch (const ValueError& refusal) {
+            cancel(holdoverRefusalWarning(refusal.what()));
+        }
+    }
 
     bool checkMemory(double pointCount)
     {

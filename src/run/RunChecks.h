@@ -4,6 +4,7 @@
 // simulation step is settled (a defined profile is made again at the gate time) and
 // the sample rate is checked against each loop bandwidth. Shared by the main
 // window's Run button and the batch runner; nothing here shows a window.
+#include "core/Holdover.h"
 #include "core/PelorinGUIData.h"
 #include "run/WarningSink.h"
 
@@ -33,6 +34,11 @@ struct RunFieldTexts {
     bool temperatureChecked = true;
     bool clockWanderChecked = false;
     bool dailyDriftChecked = false;
+    // Holdover asked for, with its parameters as the user set them. Checked last,
+    // once the step is settled: a refused parameter or a loss time that leaves no
+    // step before it or fewer than two points after it cancels the run with a
+    // warning that names the parameter.
+    std::optional<HoldoverParameters> holdover;
 };
 
 struct RunCheckHooks {

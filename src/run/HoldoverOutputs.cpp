@@ -1,0 +1,126 @@
+#include "run/HoldoverOutputs.h"
+
+#include "core/CsvFiles.h"
+#include "core/NumberText.h"
+
+#include <cmath>
+#include <string>
+
+namespace pelorin {
+
+namespace {
+
+const char* const kLockStateEnding = "LockStateSim";
+const char* const kTimeSinceLossHeader = "Time since loss (s)";
+const char* const kTauHeader = "Time (s)";
+
+// The series of a holdover result with the headers of their columns, in the order of
+// the lock-state files: the summary, then temperature, clock wander and drift.
+struct ColumnNames {
+    std::vector<double> ContributorSeriesNs::*series;
+    const char* timeError;
+    const char* mtie;
+    const char* tdev;
+};
+
+const ColumnNames kColumns[] = {
+    {&ContributorSeriesNs::total, "Summary Time Error since loss (ns)", "Summary MTIE (ns)", "Summary TDEV (ns)"},
+    {&ContributorSeriesNs::dueToTemp, "Time Error since loss due to Temperature (ns)", "MTIE due to Temperature (ns)",
+     "TDEV due to Temperature (ns)"},
+    {&ContributorSeriesNs::dueToAllanDeviation, "Time Error since loss due to Clock Wander (ns)",
+     "MTIE due to Clock Wander (ns)", "TDEV due to Clock Wander (ns)"},
+    {&ContributorSeriesNs::dueToDrift, "Time Error since loss due to Drift (ns)", "MTIE due to Drift (ns)",
+     "TDEV due to Drift (ns)"},
+};
+
+// The first column, then one column per series that was computed.
+std::vector<CsvColumn> columns(const char* firstHeader, const std::vector<double>& first,
+                               const ContributorSeriesNs& values, const char* ColumnNames::*header)
+{
+    std::vector<CsvColumn> out = {{firstHeader, &first}};
+    for (const ColumnNames& names : kColumns) {
+        const std::vector<double>& series = values.*names.series;
+        if (!series.empty() || names.series == &ContributorSeriesNs::total)
+            out.push_back({names.*header, &series});
+    }
+    return out;
+}
+
+std::string thresholdText(double thresholdNs) { return numberToPlainText(thresholdNs) + " ns"; }
+
+} // namespace
+
+std::string durationInWords(double seconds)
+{
+    if (!std::isfinite(seconds))
+        return numberToPlainText(seconds) + " s";
+    if (std::abs(seconds) < 59.5)
+        return numberToRoundedText(seconds, 3) + " s";
+    const long long wholeSeconds = std::llround(seconds);
+    if (wholeSeconds < 3600) {
+        const long long s = wholeSeconds % 60;
+        return std::to_string(wholeSeconds / 60) + " min" + (s != 0 ? " " + std::to_string(s) + " s" : "");
+    }
+    const long long wholeMinutes = std::llround(seconds / 60.0);
+    const long long m = wholeMinutes % 60;
+    return std::to_string(wholeMinutes / 60) + " h" + (m != 0 ? " " + std::to_string(m) + " min" : "");
+}
+
+std::string holdoverSentence(const HoldoverSummary& summary)
+{
+    std::string sentence = "Holdover: ";
+    for (std::size_t k = 0; k < summary.thresholds.size(); ++k) {
+        const ThresholdOutcome& t = summary.thresholds[k];
+        sentence += k == 0 ? "" : "; ";
+        sentence += thresholdText(t.thresholdNs);
+        sentence += t.exceededAtS ? " exceeded " + durationInWords(*t.exceededAtS) + " after the loss"
+                                  : " held to the end (" + durationInWords(summary.durationS) + ")";
+    }
+    return sentence;
+}
+
+std::vector<FigureOverlay> holdoverThresholdOverlays(const HoldoverResults& results)
+{
+    std::vector<FigureOverlay> overlays;
+    if (results.timeSinceLossS.empty())
+        return overlays;
+    const std::vector<double> x = {results.timeSinceLossS.front(), results.timeSinceLossS.back()};
+    for (const ThresholdOutcome& t : results.summary.thresholds) {
+        FigureOverlay line{x, {t.thresholdNs, t.thresholdNs}, "\u00b1" + thresholdText(t.thresholdNs), true};
+        line.mirrored = true;
+        overlays.push_back(std::move(line));
+    }
+    return overlays;
+}
+
+std::string holdoverSaveBase(const std::string& lockStateSaveBase)
+{
+    const std::string ending = kLockStateEnding;
+    if (lockStateSaveBase.size() >= ending.size()
+        && lockStateSaveBase.compare(lockStateSaveBase.size() - ending.size(), ending.size(), ending) == 0)
+        return lockStateSaveBase.substr(0, lockStateSaveBase.size() - ending.size()) + "HoldoverSim";
+    return lockStateSaveBase + "HoldoverSim";
+}
+
+void writeHoldoverTimeErrorFile(const std::string& holdoverBase, const HoldoverResults& results)
+{
+    writeCSVColumns(holdoverBase + "TimeError.csv", columns(kTimeSinceLossHeader, results.timeSinceLossS,
+                                                            results.timeErrorSinceLossNs, &ColumnNames::timeError));
+}
+
+void writeHoldoverStatisticsFiles(const std::string& holdoverBase, const HoldoverResults& results)
+{
+    writeCSVColumns(holdoverBase + "MTIE.csv", columns(kTauHeader, results.mtieTauS, results.mtieNs, &ColumnNames::mtie));
+    writeCSVColumns(holdoverBase + "TDEV.csv", columns(kTauHeader, results.tdevTauS, results.tdevNs, &ColumnNames::tdev));
+}
+
+void writeHoldoverSummaryFile(const std::string& holdoverBase, const HoldoverResults& results)
+{
+    std::vector<std::vector<std::string>> rows = {{"Threshold (ns)", "Exceeded at (s)", "Held to the end"}};
+    for (const ThresholdOutcome& t : results.summary.thresholds)
+        rows.push_back({numberToText(t.thresholdNs), t.exceededAtS ? numberToText(*t.exceededAtS) : std::string(),
+                        t.heldToTheEnd() ? "yes" : "no"});
+    writeCSVTextRows(holdoverBase + "Summary.csv", rows);
+}
+
+} // namespace pelorin

@@ -1,0 +1,39 @@
+#pragma once
+// The holdover view of a run as the user reads it: the summary sentence, the
+// threshold lines of its time-error figure, and its files beside the lock-state
+// ones. The pipeline computes it; the window, the batch runner and the sweeps read
+// it from the record.
+#include "core/HoldoverResults.h"
+#include "plot/PlotFacility.h"
+
+#include <string>
+#include <vector>
+
+namespace pelorin {
+
+// A length of time as people say it: "45 s" (to 3 significant digits below a
+// minute), "3 min 19 s" (whole seconds below an hour), "1 h 30 min" (whole minutes).
+std::string durationInWords(double seconds);
+
+// "Holdover: 250 ns exceeded 3 min 19 s after the loss; 1500 ns held to the end
+// (1 h 30 min)": each threshold in the order given, the time in brackets being the
+// whole time from the loss to the end of the run.
+std::string holdoverSentence(const HoldoverSummary& summary);
+
+// The lines of the time-error figure: + and - each threshold, dashed, across the
+// whole time since the loss, named "250 ns" (one legend entry per threshold).
+std::vector<FigureOverlay> holdoverThresholdOverlays(const HoldoverResults& results);
+
+// Where the holdover files of a run go: the lock-state base with "HoldoverSim" in
+// place of its "LockStateSim" ending ("<save>HybridLockStateSim" ->
+// "<save>HybridHoldoverSim").
+std::string holdoverSaveBase(const std::string& lockStateSaveBase);
+
+// "<holdover base>TimeError.csv", "MTIE.csv", "TDEV.csv" and "Summary.csv", with a
+// column per simulated component as the lock-state files. Throws FileSystemError
+// naming a file that cannot be written.
+void writeHoldoverTimeErrorFile(const std::string& holdoverBase, const HoldoverResults& results);
+void writeHoldoverStatisticsFiles(const std::string& holdoverBase, const HoldoverResults& results);
+void writeHoldoverSummaryFile(const std::string& holdoverBase, const HoldoverResults& results);
+
+} // namespace pelorin
