@@ -1,9 +1,11 @@
 #include "app/HoldoverPlotWindow.h"
 
+#include "app/ChartEnvelope.h"
 #include "app/SeriesPolyline.h"
 #include "core/NumberText.h"
 #include "plot/AxisRanges.h"
 #include "plot/PlotFacility.h"
+#include "run/HoldoverOutputs.h"
 
 #include <QGridLayout>
 #include <QMouseEvent>
@@ -81,13 +83,15 @@ void drawLogLog(QChart* chart, const std::vector<double>& tauS, const std::vecto
 }
 
 // The value axis takes in the data and every threshold, so each dashed pair is seen.
-AxisRange timeErrorRange(const std::vector<double>& timeErrorNs, const std::vector<double>& thresholdsNs)
+AxisRange timeErrorRange(const std::vector<double>& timeErrorNs, const std::vector<FigureOverlay>& thresholds)
 {
     std::vector<double> values = timeErrorNs;
-    for (double threshold : thresholdsNs) {
-        values.push_back(threshold);
-        values.push_back(-threshold);
-    }
+    for (const FigureOverlay& overlay : thresholds)
+        for (double level : overlay.y) {
+            values.push_back(level);
+            if (overlay.mirrored)
+                values.push_back(-level);
+        }
     const AxisRange range = linearAxisRange(values);
     const double margin = 0.05 * (range.upper - range.lower);
     return {range.lower - margin, range.upper + margin};
@@ -95,24 +99,19 @@ AxisRange timeErrorRange(const std::vector<double>& timeErrorNs, const std::vect
 
 } // namespace
 
-QString thresholdLegend(double thresholdNs)
-{
-    return QString::fromUtf8("\u00B1") + QString::fromStdString(numberToPlainText(thresholdNs)) + " ns";
-}
-
-HoldoverPlotWindow::HoldoverPlotWindow(const HoldoverChartData& data, double lossTimeS)
+HoldoverPlotWindow::HoldoverPlotWindow(const HoldoverResults& results)
 {
     setObjectName("HoldoverPlotWindow");
     setAttribute(Qt::WA_DeleteOnClose, false); // the main window owns it
-    setWindowTitle(QString("Holdover: PTP lost at %1 s").arg(QString::fromStdString(numberToPlainText(lossTimeS))));
+    setWindowTitle(QString("Holdover: PTP lost at %1 s").arg(QString::fromStdString(numberToPlainText(results.lossAtS))));
     makeChart(chartHoldoverTimeError, viewChartHoldoverTimeError, "chartHoldoverTimeError",
               "viewChartHoldoverTimeError");
     makeChart(chartHoldoverMTIE, viewChartHoldoverMTIE, "chartHoldoverMTIE", "viewChartHoldoverMTIE");
     makeChart(chartHoldoverTDEV, viewChartHoldoverTDEV, "chartHoldoverTDEV", "viewChartHoldoverTDEV");
 
-    drawTimeError(data);
-    drawLogLog(chartHoldoverMTIE, data.mtieTauS, data.mtieNs, "MTIE");
-    drawLogLog(chartHoldoverTDEV, data.tdevTauS, data.tdevNs, "TDEV");
+    drawTimeError(results);
+    drawLogLog(chartHoldoverMTIE, results.mtieTauS, results.mtieNs.total, "MTIE");
+    drawLogLog(chartHoldoverTDEV, results.tdevTauS, results.tdevNs.total, "TDEV");
 
     layoutHoldoverCharts = named(new QGridLayout(), "layoutHoldoverCharts");
     layoutHoldoverCharts->addWidget(viewChartHoldoverTimeError, 0, 0, 1, 2);
@@ -124,15 +123,17 @@ HoldoverPlotWindow::HoldoverPlotWindow(const HoldoverChartData& data, double los
     resize(1000, 800);
 }
 
-void HoldoverPlotWindow::drawTimeError(const HoldoverChartData& data)
+// The thresholds are the figure's (run/HoldoverOutputs.h), so the window and the saved
+// figure name and colour them alike.
+void HoldoverPlotWindow::drawTimeError(const HoldoverResults& results)
 {
     QChart* chart = chartHoldoverTimeError;
     chart->setTitle("Time Error since Loss");
-    PointArrays points = drawablePoints(data.timeSinceLossS, data.timeErrorNs, false, false);
+    const std::vector<FigureOverlay> thresholds = holdoverThresholdOverlays(results);
+    PointArrays points = drawablePoints(results.timeSinceLossS, results.timeErrorSinceLossNs.total, false, false);
     auto* x = addAxis<QValueAxis>(chart, Qt::AlignBottom, "Time since loss (s)", linearAxisRange(points.x));
     auto* y = addAxis<QValueAxis>(chart, Qt::AlignLeft, "Time Error since loss (ns)",
-                                  timeErrorRange(points.y, data.thresholdsNs));
-    const double start = x->min(), end = x->max();
+                                  timeErrorRange(points.y, thresholds));
 
     QLineSeries* timeError = makeSeries(QPen(Qt::blue, 1));
     timeError->setName("Summary Time Error since loss");
@@ -140,15 +141,17 @@ void HoldoverPlotWindow::drawTimeError(const HoldoverChartData& data)
     ChartEnvelope::draw(chart, timeError, x, std::move(points));
     attach(chart, timeError, x, y);
 
-    for (std::size_t k = 0; k < data.thresholdsNs.size(); ++k) {
+    for (std::size_t k = 0; k < thresholds.size(); ++k) {
+        const FigureOverlay& overlay = thresholds[k];
         QPen pen(overlayColour(k), kThresholdLineWidth);
-        pen.setStyle(Qt::DashLine);
+        pen.setStyle(overlay.dashed ? Qt::DashLine : Qt::SolidLine);
         for (const double sign : {1.0, -1.0}) {
+            if (sign < 0 && !overlay.mirrored)
+                break;
             QLineSeries* line = makeSeries(pen);
-            line->setName(thresholdLegend(data.thresholdsNs[k]));
-            const double level = sign * data.thresholdsNs[k];
-            line->append(start, level);
-            line->append(end, level);
+            line->setName(QString::fromStdString(overlay.legend));
+            for (std::size_t i = 0; i < overlay.x.size(); ++i)
+                line->append(overlay.x[i], sign * overlay.y[i]);
             attach(chart, line, x, y);
             if (sign < 0) // the pair shares one entry in the legend
                 for (QLegendMarker* marker : chart->legend()->markers(line))

@@ -4,34 +4,22 @@
 // its MTIE and TDEV on log-log axes. Top-level and not modal, like the plot windows
 // of the component views; the main window closes it when the next run starts and
 // when the program ends.
-#include "app/ChartEnvelope.h"
+#include "core/HoldoverResults.h"
 
 #include <QWidget>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 
-#include <vector>
-
 class QGridLayout;
 
 namespace pelorin {
 
-// What the window draws, as the run's holdover results hold it.
-struct HoldoverChartData {
-    std::vector<double> timeSinceLossS;
-    std::vector<double> timeErrorNs; // summary time error since the loss
-    std::vector<double> thresholdsNs;
-    std::vector<double> mtieTauS;
-    std::vector<double> mtieNs;
-    std::vector<double> tdevTauS;
-    std::vector<double> tdevNs;
-};
-
 class HoldoverPlotWindow : public QWidget {
     Q_OBJECT
 public:
-    // The window's caption names the loss: "Holdover: PTP lost at <t> s".
-    HoldoverPlotWindow(const HoldoverChartData& data, double lossTimeS);
+    // The summary series of the run's holdover results; the caption names the loss:
+    // "Holdover: PTP lost at <t> s".
+    explicit HoldoverPlotWindow(const HoldoverResults& results);
 
     QtCharts::QChart* chartHoldoverTimeError = nullptr;
     QtCharts::QChart* chartHoldoverMTIE = nullptr;
@@ -45,10 +33,7 @@ public:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void drawTimeError(const HoldoverChartData& data);
+    void drawTimeError(const HoldoverResults& results);
 };
-
-// The legend entry of a threshold's pair of dashed lines: "±250 ns".
-QString thresholdLegend(double thresholdNs);
 
 } // namespace pelorin

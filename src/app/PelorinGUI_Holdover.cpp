@@ -5,6 +5,7 @@
 
 #include "app/HoldoverPlotWindow.h"
 #include "app/HoldoverSettingsDialog.h"
+#include "run/HoldoverOutputs.h"
 
 #include <QAction>
 #include <QLabel>
@@ -66,6 +67,16 @@ std::optional<HoldoverParameters> PelorinGUI::holdoverForRun(bool& refused)
         refused = true;
     }
     return parameters;
+}
+
+void PelorinGUI::showRunHoldover()
+{
+    forgetRunHoldover();
+    if (!guiData.holdover)
+        return;
+    labelHoldoverSummary->setText(QString::fromStdString(holdoverSentence(guiData.holdover->summary)));
+    holdoverWindow = std::make_unique<HoldoverPlotWindow>(*guiData.holdover);
+    holdoverWindow->show();
 }
 
 void PelorinGUI::forgetRunHoldover()
