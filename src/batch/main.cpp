@@ -4,6 +4,7 @@
 // exit status says how the case ended (BatchStatus).
 #include "case/CaseRun.h"
 #include "case/CaseFile.h"
+#include "run/HoldoverOutputs.h"
 #include "run/ThreadBudget.h"
 #include "batch/CommandLine.h"
 #include "sweep/PointRun.h"
@@ -83,6 +84,11 @@ int runSingleCase(const pelorin::BatchArguments& arguments, const QByteArray& ca
     options.judged = [&compliant](const ComplianceReport& report) {
         std::cout << verdictTable(report) << std::flush;
         compliant = report.overall == Verdict::Pass;
+    };
+    // The holdover line goes after the verdicts, on standard output with them.
+    options.finished = [](const pelorinGUIData& data, const ComplianceReport&) {
+        if (data.holdover)
+            std::cout << holdoverSentence(data.holdover->summary) << '\n' << std::flush;
     };
     std::unique_ptr<ProgressBar> bar;
     if (isTerminal(stderr)) {

@@ -1,6 +1,7 @@
 #include "case/CaseFile.h"
 
 #include "case/CaseFields.h"
+#include "case/CaseHoldover.h"
 #include "case/JsonDuplicateKeys.h"
 #include "core/NumberText.h"
 
@@ -149,7 +150,8 @@ BatchCase parseCase(const QByteArray& json, const QString& caseFolder)
 {
     const CaseFields top(readCaseObject(json), "");
     top.allowOnly({"mode", "chainLength", "ptp", "synce", "carrierFrequencyMHz", "temperature", "clockWander",
-                   "dailyDrift", "duration", "simulateComponents", "saveBase", "masks", "customMasks", "sweepPoint"});
+                   "dailyDrift", "duration", "simulateComponents", "saveBase", "masks", "customMasks", "sweepPoint",
+                   "holdover"});
     BatchCase c;
     c.hybrid = top.word("mode", {"ptp", "hybrid"}).value_or("ptp") == "hybrid";
     c.ptp = readLoop(top.object("ptp"));
@@ -172,6 +174,7 @@ BatchCase parseCase(const QByteArray& json, const QString& caseFolder)
     c.simulateComponents = top.flag("simulateComponents").value_or(false);
     c.saveBase = top.text("saveBase");
     c.masks = readCaseMasks(top, caseFolder);
+    c.holdover = readCaseHoldover(top, c.hybrid);
     readSweepPoint(top, c);
     return c;
 }

@@ -8,6 +8,7 @@
 // positive number"). A value that is simply missing is not an error: the window's
 // default is used, or the run's own checks refuse the run as they would in the window.
 #include "case/CaseMasks.h"
+#include "core/Holdover.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -68,6 +69,7 @@ struct BatchCase {
     bool simulateComponents = false;
     std::optional<std::string> saveBase;        // as written: relative to the current folder
     CaseMasks masks;                            // judged after the run; none: no compliance file
+    std::optional<HoldoverParameters> holdover; // "holdover": the run also asks what a loss of PTP would do
     // "sweepPoint": written into the cases a sweep emits, so that a point run anywhere
     // writes its summary row with the sweep's parameter columns, its own values and
     // the name of the folder its save base makes ("07_chainLength=7"; empty outside a sweep).

@@ -55,6 +55,7 @@ RunFieldTexts runFieldTexts(const BatchCase& c, const CaseRunOptions& options)
     texts.temperatureChecked = c.temperature.has_value();
     texts.clockWanderChecked = c.clockWander.has_value();
     texts.dailyDriftChecked = c.dailyDrift;
+    texts.holdover = c.holdover;
     return texts;
 }
 
@@ -115,8 +116,9 @@ BatchStatus pressRun(pelorinGUIData& data, const BatchCase& c, const CaseRunOpti
     if (options.progress)
         options.progress(1);
     const ComplianceReport report =
-        options.writeFiles ? runResultsPipeline(data, checks.dataSampleRateHz, pipelineHooks, options.masks)
-                           : runResultsWithoutFiles(data, checks.dataSampleRateHz, pipelineHooks, options.masks);
+        options.writeFiles
+            ? runResultsPipeline(data, checks.dataSampleRateHz, pipelineHooks, options.masks, c.holdover)
+            : runResultsWithoutFiles(data, checks.dataSampleRateHz, pipelineHooks, options.masks, c.holdover);
     if (!report.empty() && options.judged)
         options.judged(report);
     if (options.finished)

@@ -108,10 +108,12 @@ void writeHoldoverTimeErrorFile(const std::string& holdoverBase, const HoldoverR
                                                             results.timeErrorSinceLossNs, &ColumnNames::timeError));
 }
 
-void writeHoldoverStatisticsFiles(const std::string& holdoverBase, const HoldoverResults& results)
+void writeHoldoverStatisticsFiles(const std::string& holdoverBase, const HoldoverStatistics& statistics)
 {
-    writeCSVColumns(holdoverBase + "MTIE.csv", columns(kTauHeader, results.mtieTauS, results.mtieNs, &ColumnNames::mtie));
-    writeCSVColumns(holdoverBase + "TDEV.csv", columns(kTauHeader, results.tdevTauS, results.tdevNs, &ColumnNames::tdev));
+    writeCSVColumns(holdoverBase + "MTIE.csv",
+                    columns(kTauHeader, statistics.mtieTauS, statistics.mtieNs, &ColumnNames::mtie));
+    writeCSVColumns(holdoverBase + "TDEV.csv",
+                    columns(kTauHeader, statistics.tdevTauS, statistics.tdevNs, &ColumnNames::tdev));
 }
 
 void writeHoldoverSummaryFile(const std::string& holdoverBase, const HoldoverResults& results)

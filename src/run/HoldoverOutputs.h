@@ -5,6 +5,7 @@
 // it from the record.
 #include "core/HoldoverResults.h"
 #include "plot/PlotFacility.h"
+#include "run/ResultSeries.h"
 
 #include <string>
 #include <vector>
@@ -33,7 +34,7 @@ std::string holdoverSaveBase(const std::string& lockStateSaveBase);
 // column per simulated component as the lock-state files. Throws FileSystemError
 // naming a file that cannot be written.
 void writeHoldoverTimeErrorFile(const std::string& holdoverBase, const HoldoverResults& results);
-void writeHoldoverStatisticsFiles(const std::string& holdoverBase, const HoldoverResults& results);
+void writeHoldoverStatisticsFiles(const std::string& holdoverBase, const HoldoverStatistics& statistics);
 void writeHoldoverSummaryFile(const std::string& holdoverBase, const HoldoverResults& results);
 
 } // namespace pelorin

@@ -34,6 +34,12 @@ constexpr double kClockWanderInputBytes = 8;
 // Per contributor simulated by itself: its phase, time error and frequency error in
 // the record, and its window series for the component views.
 constexpr double kPerComponentBytes = 8 + 8 + 8 + 32;
+// Holdover: the engine's free-run phase of the total (kept as the time error since
+// the loss), the times since the loss, the two statistics' copies in seconds and the
+// time-error figure's data (key, value).
+constexpr double kHoldoverBytes = 8 + 8 + 16 + 16;
+// And per component simulated by itself: its free-run phase.
+constexpr double kHoldoverPerComponentBytes = 8;
 
 } // namespace
 
@@ -67,6 +73,8 @@ double bytesPerPoint(const MemoryContributors& on)
         bytes += kClockWanderInputBytes;
     if (on.components)
         bytes += contributors * kPerComponentBytes;
+    if (on.holdover)
+        bytes += kHoldoverBytes + (on.components ? contributors * kHoldoverPerComponentBytes : 0);
     return bytes;
 }
 

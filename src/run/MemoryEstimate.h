@@ -17,8 +17,11 @@ struct MemoryContributors {
     bool dailyDrift = false;
     bool components = false; // each contributor that is on also simulated by itself
     bool hybrid = false;
+    bool holdover = false; // the run also works out holdover
 };
 
+// What the record says is simulated; holdover is not in the record before the run,
+// so the caller sets it.
 MemoryContributors memoryContributorsOf(const pelorinGUIData& data);
 
 // Points of the coming run, as the engine will count them: the profile's rows when

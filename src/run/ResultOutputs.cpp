@@ -3,6 +3,7 @@
 #include "core/CsvFiles.h"
 #include "core/ParallelTasks.h"
 #include "core/Stability.h"
+#include "run/HoldoverOutputs.h"
 
 #include <functional>
 
@@ -32,6 +33,37 @@ void addStatisticsTasks(std::vector<std::function<void()>>& tasks, const Simulat
     });
 }
 
+// The same for each holdover series that was computed, at holdover's own counts.
+void addHoldoverStatisticsTasks(std::vector<std::function<void()>>& tasks, const SimulatedRun& run,
+                                HoldoverStatistics& out)
+{
+    const HoldoverResults* holdover = run.holdover();
+    if (!holdover)
+        return;
+    using Field = std::vector<double> ContributorSeriesNs::*;
+    for (Field field : {&ContributorSeriesNs::total, &ContributorSeriesNs::dueToTemp,
+                        &ContributorSeriesNs::dueToAllanDeviation, &ContributorSeriesNs::dueToDrift}) {
+        const std::vector<double>& timeErrorNs = holdover->timeErrorSinceLossNs.*field;
+        if (timeErrorNs.empty())
+            continue;
+        const bool intervals = field == &ContributorSeriesNs::total;
+        tasks.push_back([&run, &timeErrorNs, &out, field, intervals] {
+            StabilityResult r =
+                computeMTIEAtCounts(phaseInSeconds(timeErrorNs), run.sampleRateHz, run.holdoverMtieCounts);
+            out.mtieNs.*field = inNanoseconds(std::move(r.values));
+            if (intervals)
+                out.mtieTauS = std::move(r.tauS);
+        });
+        tasks.push_back([&run, &timeErrorNs, &out, field, intervals] {
+            StabilityResult r =
+                computeTDEVAtCounts(phaseInSeconds(timeErrorNs), run.sampleRateHz, run.holdoverTdevCounts);
+            out.tdevNs.*field = inNanoseconds(std::move(r.values));
+            if (intervals)
+                out.tdevTauS = std::move(r.tauS);
+        });
+    }
+}
+
 std::vector<CsvColumn> timeAndSummary(const std::vector<double>& x, const std::vector<double>& summary,
                                       const char* summaryHeader)
 {
@@ -48,6 +80,7 @@ RunStatistics computeRunStatistics(const SimulatedRun& run, unsigned threadCount
     addStatisticsTasks(tasks, run, run.data.outputDataTimeErrorTotalNs, statistics.summary, &statistics);
     for (std::size_t k = 0; k < run.components.size(); ++k)
         addStatisticsTasks(tasks, run, run.data.*run.components[k]->timeErrorNs, statistics.components[k], nullptr);
+    addHoldoverStatisticsTasks(tasks, run, statistics.holdover);
     runInParallel(tasks, threadCount);
     return statistics;
 }
@@ -75,6 +108,10 @@ void writeTimeDomainFiles(const SimulatedRun& run)
     }
     writeCSVColumns(run.path("TimeError.csv"), timeError);
     writeCSVColumns(run.path("FrequencyError.csv"), frequencyError);
+    if (const HoldoverResults* holdover = run.holdover()) {
+        writeHoldoverTimeErrorFile(run.holdoverBase, *holdover);
+        writeHoldoverSummaryFile(run.holdoverBase, *holdover);
+    }
 }
 
 void writeStatisticsFiles(const SimulatedRun& run, const RunStatistics& statistics)
@@ -87,6 +124,8 @@ void writeStatisticsFiles(const SimulatedRun& run, const RunStatistics& statisti
     }
     writeCSVColumns(run.path("MTIE.csv"), mtie);
     writeCSVColumns(run.path("TDEV.csv"), tdev);
+    if (run.holdover())
+        writeHoldoverStatisticsFiles(run.holdoverBase, statistics.holdover);
 }
 
 } // namespace pelorin

@@ -6,7 +6,8 @@
 
 namespace pelorin {
 
-// MTIE and TDEV of the summary and of each component block, the series side by side
+// MTIE and TDEV of the summary, of each component block and of each holdover series
+// (when the run has holdover), the series side by side
 // on up to threadCount threads (the caller's among them). Each statistic is computed
 // on its own and written to its own place, so the results do not depend on the count.
 RunStatistics computeRunStatistics(const SimulatedRun& run, unsigned threadCount);
@@ -16,7 +17,9 @@ ComplianceReport judgeRunStatistics(const SimulatedRun& run, const RunStatistics
                                     const MaskSelection& masks);
 
 // "TimeError.csv", "FrequencyError.csv", "MTIE.csv" and "TDEV.csv" under the run's
-// save base, each written once, whole, with a column per component block.
+// save base, each written once, whole, with a column per component block; with
+// holdover, its time-error and summary files go with the first two and its
+// statistics files with the last two.
 void writeTimeDomainFiles(const SimulatedRun& run);
 void writeStatisticsFiles(const SimulatedRun& run, const RunStatistics& statistics);
 

@@ -2,6 +2,7 @@
 // What a run writes, by name: the frequency contributors that can be simulated by
 // themselves (their record fields, figure names and column headers), and the
 // statistics of a run that the figures and files share.
+#include "core/ContributorSeries.h"
 #include "core/PelorinGUIData.h"
 
 #include <cstddef>
@@ -40,13 +41,24 @@ struct SeriesStatistics {
     std::vector<double> tdevNs;
 };
 
+// MTIE and TDEV of the holdover series (ns), at intervals of their own: the series
+// since the loss is shorter than the run.
+struct HoldoverStatistics {
+    std::vector<double> mtieTauS;
+    std::vector<double> tdevTauS;
+    ContributorSeriesNs mtieNs;
+    ContributorSeriesNs tdevNs;
+};
+
 // The statistics of a run: the intervals, then the summary's and each component
-// block's values, in the order of componentBlocks.
+// block's values, in the order of componentBlocks, and those of holdover when the
+// run has it.
 struct RunStatistics {
     std::vector<double> mtieTauS;
     std::vector<double> tdevTauS;
     SeriesStatistics summary;
     std::vector<SeriesStatistics> components;
+    HoldoverStatistics holdover;
 };
 
 // The statistics work on phase in seconds; the record, the files and the charts hold
@@ -63,8 +75,14 @@ struct SimulatedRun {
     std::vector<double> frequencyErrorTimeS;   // time vector without its first value
     std::vector<std::size_t> mtieCounts;       // sample counts of every MTIE value of this run
     std::vector<std::size_t> tdevCounts;       // and of every TDEV value
+    // With holdover: the sample counts of its statistics, and the base of its files.
+    std::vector<std::size_t> holdoverMtieCounts;
+    std::vector<std::size_t> holdoverTdevCounts;
+    std::string holdoverBase;
 
     std::string path(const char* suffix) const { return data.saveFilenameBase + suffix; }
+    // The holdover results of the record, or none.
+    const HoldoverResults* holdover() const { return data.holdover ? &*data.holdover : nullptr; }
 };
 
 } // namespace pelorin

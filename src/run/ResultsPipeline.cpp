@@ -5,6 +5,7 @@
 #include "core/Stability.h"
 #include "plot/PlotFacility.h"
 #include "run/BackgroundOutputs.h"
+#include "run/HoldoverOutputs.h"
 #include "run/ResultOutputs.h"
 #include "run/ResultSeries.h"
 
@@ -19,6 +20,8 @@ namespace {
 const char* const kTimeHeader = "Time (s)";
 const char* const kTimeErrorLabel = "Time Error (ns)";
 const char* const kFrequencyErrorLabel = "Frequency Error (ppb)";
+const char* const kTimeSinceLossHeader = "Time since loss (s)";
+const char* const kTimeErrorSinceLossLabel = "Time Error since loss (ns)";
 constexpr int kLinear = 0;
 constexpr int kLog = 1;
 
@@ -27,6 +30,7 @@ struct Run {
     SimulatedRun simulated;
     pelorinGUIData& data;
     const PipelineHooks& hooks;
+    const std::optional<HoldoverParameters>& holdover;
     int progressValue = 1;
 
     std::string path(const char* suffix) const { return simulated.path(suffix); }
@@ -58,6 +62,8 @@ void requireFiniteResults(const Run& run)
         && allFinite(d.outputDataFrequencyErrorTotalPPB);
     for (const Component* component : run.simulated.components)
         finite = finite && allFinite(d.*component->timeErrorNs) && allFinite(d.*component->frequencyErrorPPB);
+    if (const HoldoverResults* holdover = run.simulated.holdover())
+        finite = finite && allFinite(holdover->timeErrorSinceLossNs.total);
     if (!finite)
         throw ValueError("the simulation produced values that are not finite");
 }
@@ -74,14 +80,46 @@ void settleIntervalCounts(Run& run)
                                                 GenerateTauArrayForMTIETDEV(stepS, (n - 1.0) * stepS));
     run.simulated.tdevCounts = tdevSampleCounts(pointCount, run.simulated.sampleRateHz,
                                                 GenerateTauArrayForMTIETDEV(stepS, n / 3.0 * stepS));
+    if (const HoldoverResults* holdover = run.simulated.holdover()) {
+        // The holdover series by the same rules, for its own N - i0 points.
+        const std::size_t count = holdover->timeSinceLossS.size();
+        const double m = static_cast<double>(count);
+        run.simulated.holdoverMtieCounts = mtieSampleCounts(count, run.simulated.sampleRateHz,
+                                                            GenerateTauArrayForMTIETDEV(stepS, (m - 1.0) * stepS));
+        run.simulated.holdoverTdevCounts = tdevSampleCounts(count, run.simulated.sampleRateHz,
+                                                            GenerateTauArrayForMTIETDEV(stepS, m / 3.0 * stepS));
+    }
+}
+
+// The engine's run, keeping the free-run phases when holdover is asked for; holdover
+// is then worked out from them, whose arrays become its own.
+void simulateWithHoldover(Run& run)
+{
+    pelorinGUIData& d = run.data;
+    if (!run.holdover) {
+        d.holdover.reset();
+        TimeErrorSimulationClosedLoop(d, run.hooks.threadCount);
+        return;
+    }
+    const bool hybrid = d.simulationParamsDoHybridSimulation != 0;
+    ContributorSeriesNs freeRunPhaseNs;
+    TimeErrorSimulationClosedLoop(d, holdoverReference(*run.holdover, hybrid), freeRunPhaseNs, run.hooks.threadCount);
+    HoldoverResult result = computeHoldover(d, std::move(freeRunPhaseNs), *run.holdover);
+    HoldoverResults& kept = d.holdover.emplace();
+    kept.lossAtS = d.outputDataSimulationTimeVector[result.points.lossIndex];
+    kept.timeSinceLossS = std::move(result.timeSinceLossS);
+    kept.timeErrorSinceLossNs = std::move(result.timeErrorSinceLossNs);
+    kept.summary = std::move(result.summary);
 }
 
 void simulate(Run& run)
 {
     pelorinGUIData& d = run.data;
     d.saveFilenameBase += d.simulationParamsDoHybridSimulation != 0 ? "Hybrid" : "PTPOnly";
-    TimeErrorSimulationClosedLoop(d, run.hooks.threadCount);
+    simulateWithHoldover(run);
     d.saveFilenameBase += "LockStateSim";
+    if (d.holdover)
+        run.simulated.holdoverBase = holdoverSaveBase(d.saveFilenameBase);
     CalculateFrequencyErrorFromTimeError(d);
     requireFiniteResults(run);
     settleIntervalCounts(run);
@@ -109,6 +147,13 @@ void drawTimeDomain(Run& run, BackgroundOutputs& outputs)
     draw(run.hooks.drawFrequencyError, frequencyTime, d.outputDataFrequencyErrorTotalPPB);
     saveFigure(run, outputs, frequencyTime, d.outputDataFrequencyErrorTotalPPB, "SummaryFreqError.png", kLinear,
                kFrequencyErrorLabel);
+    if (const HoldoverResults* holdover = run.simulated.holdover()) {
+        outputs.throwIfFailed();
+        outputs.saveFigure(renderFigureWithOverlays(holdover->timeSinceLossS, holdover->timeErrorSinceLossNs.total,
+                                                    kLinear, kLinear, kTimeSinceLossHeader, kTimeErrorSinceLossLabel,
+                                                    "Time error since loss", holdoverThresholdOverlays(*holdover)),
+                           run.simulated.holdoverBase + "HoldoverTimeError.png");
+    }
     for (const Component* component : run.simulated.components) {
         saveFigure(run, outputs, time, d.*component->timeErrorNs, component->timeErrorPng, kLinear, kTimeErrorLabel);
         saveFigure(run, outputs, frequencyTime, d.*component->frequencyErrorPPB, component->frequencyErrorPng,
@@ -127,6 +172,12 @@ void storeStatistics(pelorinGUIData& d, const std::vector<const Component*>& com
     for (std::size_t k = 0; k < components.size(); ++k) {
         d.*components[k]->mtieNs = s.components[k].mtieNs;
         d.*components[k]->tdevNs = s.components[k].tdevNs;
+    }
+    if (d.holdover) {
+        d.holdover->mtieTauS = s.holdover.mtieTauS;
+        d.holdover->mtieNs = s.holdover.mtieNs;
+        d.holdover->tdevTauS = s.holdover.tdevTauS;
+        d.holdover->tdevNs = s.holdover.tdevNs;
     }
 }
 
@@ -158,6 +209,23 @@ void saveSummaryStatisticFigure(const Run& run, BackgroundOutputs& outputs, cons
                        run.path(mtie ? "SummaryMTIE.png" : "SummaryTDEV.png"));
 }
 
+// Holdover's statistics with the run's own masks only: the built-in families judge
+// locked operation, not a clock in holdover.
+void saveHoldoverStatisticFigure(const Run& run, BackgroundOutputs& outputs, const std::vector<double>& tauS,
+                                 const std::vector<double>& valuesNs, MaskMetric metric, const MaskSelection& masks)
+{
+    const bool mtie = metric == MaskMetric::MTIE;
+    std::vector<FigureOverlay> overlays;
+    if (!tauS.empty())
+        for (MaskLine& line : maskLimitLines(MaskSelection{{}, masks.customMasks}, metric, tauS.front(), tauS.back()))
+            overlays.push_back({std::move(line.tauS), std::move(line.limitNs), std::move(line.legend), true});
+    outputs.throwIfFailed();
+    outputs.saveFigure(renderFigureWithOverlays(tauS, valuesNs, kLog, kLog, kTimeHeader,
+                                                mtie ? "MTIE (ns)" : "TDEV (ns)",
+                                                mtie ? "Holdover MTIE" : "Holdover TDEV", overlays),
+                       run.simulated.holdoverBase + (mtie ? "HoldoverMTIE.png" : "HoldoverTDEV.png"));
+}
+
 void drawStatistics(Run& run, BackgroundOutputs& outputs, const RunStatistics& s, const MaskSelection& masks)
 {
     const int summaryStepPercent = 40 - 10 * static_cast<int>(run.simulated.components.size());
@@ -167,6 +235,11 @@ void drawStatistics(Run& run, BackgroundOutputs& outputs, const RunStatistics& s
     draw(run.hooks.drawTDEV, s.tdevTauS, s.summary.tdevNs);
     saveSummaryStatisticFigure(run, outputs, s.tdevTauS, s.summary.tdevNs, MaskMetric::TDEV, masks);
     run.setProgress(run.progressValue + summaryStepPercent);
+    if (run.simulated.holdover()) {
+        const HoldoverStatistics& h = s.holdover;
+        saveHoldoverStatisticFigure(run, outputs, h.mtieTauS, h.mtieNs.total, MaskMetric::MTIE, masks);
+        saveHoldoverStatisticFigure(run, outputs, h.tdevTauS, h.tdevNs.total, MaskMetric::TDEV, masks);
+    }
 
     for (std::size_t k = 0; k < run.simulated.components.size(); ++k) {
         const Component& component = *run.simulated.components[k];
@@ -181,7 +254,7 @@ void drawStatistics(Run& run, BackgroundOutputs& outputs, const RunStatistics& s
 ComplianceReport runResultsPipeline(pelorinGUIData& data, double dataSampleRateHz, const PipelineHooks& hooks,
                                     const MaskSelection& masks, const std::optional<HoldoverParameters>& holdover)
 {
-    Run run{SimulatedRun{data, dataSampleRateHz, componentBlocks(data), {}, {}, {}}, data, hooks};
+    Run run{SimulatedRun{data, dataSampleRateHz, componentBlocks(data), {}, {}, {}, {}, {}, {}}, data, hooks, holdover};
     simulate(run);
     // From here on the record's time-domain results are only read: the statistics, the
     // files and the saving of the figures go on beside the drawing, which stays on
@@ -203,7 +276,7 @@ ComplianceReport runResultsPipeline(pelorinGUIData& data, double dataSampleRateH
 ComplianceReport runResultsWithoutFiles(pelorinGUIData& data, double dataSampleRateHz, const PipelineHooks& hooks,
                                         const MaskSelection& masks, const std::optional<HoldoverParameters>& holdover)
 {
-    Run run{SimulatedRun{data, dataSampleRateHz, componentBlocks(data), {}, {}, {}}, data, hooks};
+    Run run{SimulatedRun{data, dataSampleRateHz, componentBlocks(data), {}, {}, {}, {}, {}, {}}, data, hooks, holdover};
     simulate(run);
     const RunStatistics statistics = computeRunStatistics(run.simulated, hooks.threadCount);
     storeStatistics(data, run.simulated.components, statistics);

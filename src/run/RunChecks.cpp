@@ -303,7 +303,9 @@ private:
 
     bool checkMemory(double pointCount)
     {
-        const double neededBytes = estimatePeakMemoryBytes(pointCount, memoryContributorsOf(data_));
+        MemoryContributors on = memoryContributorsOf(data_);
+        on.holdover = texts_.holdover.has_value();
+        const double neededBytes = estimatePeakMemoryBytes(pointCount, on);
         if (memoryFits(neededBytes, availableMemory()))
             return true;
         cancel(memoryRefusalWarning(neededBytes));

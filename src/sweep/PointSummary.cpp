@@ -58,6 +58,8 @@ PointSummary summarizeRun(const pelorinGUIData& data, const ComplianceReport& re
     }
     for (const FamilyVerdict& family : report.families)
         summary.families.push_back(outcomeOf(family));
+    if (data.holdover)
+        summary.holdover = data.holdover->summary;
     return summary;
 }
 

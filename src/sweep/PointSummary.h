@@ -3,6 +3,7 @@
 // of its time and frequency error, its MTIE and TDEV at the decade intervals, and the
 // verdict of each selected mask family. They are read from the record alone, so a
 // run can be summed up whenever its results are at hand.
+#include "core/HoldoverResults.h"
 #include "run/Compliance.h"
 
 #include <array>
@@ -31,10 +32,11 @@ struct PointSummary {
     std::array<std::optional<double>, kSummaryTauS.size()> mtieNs;
     std::array<std::optional<double>, kSummaryTauS.size()> tdevNs;
     std::vector<FamilyOutcome> families; // in the report's order
+    std::optional<HoldoverSummary> holdover; // a run with holdover's
 };
 
-// Sums up the record's total time error, frequency error and statistics, and the
-// report's verdicts (empty without masks).
+// Sums up the record's total time error, frequency error and statistics, the
+// report's verdicts (empty without masks) and the record's holdover summary.
 PointSummary summarizeRun(const pelorinGUIData& data, const ComplianceReport& report);
 
 // The value of a statistic at tauS when the grid has that interval (to rounding).

@@ -15,10 +15,10 @@ std::string caseSaveBase(const QByteArray& caseText)
     return QJsonDocument::fromJson(caseText).object().value("saveBase").toString().toStdString();
 }
 
-// Every point has the case's masks; the first point's reading gives them.
-CaseMasks caseMasks(const QByteArray& caseText, const SweepPlan& plan, const QString& caseFolder)
+// Every point has the case's masks and holdover thresholds; the first point's reading gives them.
+BatchCase firstPoint(const QByteArray& caseText, const SweepPlan& plan, const QString& caseFolder)
 {
-    return parseCase(pointCaseText(caseText, plan, 0, caseFolder, std::string()), caseFolder).masks;
+    return parseCase(pointCaseText(caseText, plan, 0, caseFolder, std::string()), caseFolder);
 }
 
 } // namespace
@@ -32,11 +32,12 @@ SweepSetting readSweepSetting(const QByteArray& caseText, const QString& caseFol
     setting.plan = readSweepPlan(caseText);
     checkSweepPoints(caseText, setting.plan, caseFolder);
     setting.saveBase = saveBaseOverride ? *saveBaseOverride : caseSaveBase(caseText);
-    setting.masks = loadMaskSelection(caseMasks(caseText, setting.plan, caseFolder));
+    const BatchCase first = firstPoint(caseText, setting.plan, caseFolder);
+    setting.masks = loadMaskSelection(first.masks);
     std::vector<std::string> keys;
     for (const SweepParameter& parameter : setting.plan.parameters)
         keys.push_back(parameter.key);
-    setting.columns = summaryColumnsFor(std::move(keys), setting.masks);
+    setting.columns = summaryColumnsFor(std::move(keys), setting.masks, first.holdover);
     return setting;
 }
 

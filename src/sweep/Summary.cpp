@@ -47,6 +47,18 @@ void appendVerdicts(std::vector<std::string>& cells, const SummaryColumns& colum
     }
 }
 
+void appendHoldover(std::vector<std::string>& cells, const SummaryColumns& columns,
+                    const std::optional<PointSummary>& s)
+{
+    if (!columns.holdover)
+        return;
+    const HoldoverSummary* holdover = s && s->holdover ? &*s->holdover : nullptr;
+    cells.push_back(holdover ? numberToText(holdover->largestTimeErrorNs) : std::string());
+    for (std::size_t k = 0; k < columns.holdoverThresholdsNs.size(); ++k)
+        cells.push_back(holdover && k < holdover->thresholds.size() ? numberCell(holdover->thresholds[k].exceededAtS)
+                                                                    : std::string());
+}
+
 std::string readWholeFile(const std::string& fileName)
 {
     std::ifstream in(fileName, std::ios::binary);
@@ -135,15 +147,25 @@ std::vector<std::string> SummaryColumns::header() const
         header.push_back(name + " verdict");
         header.push_back(name + " worst margin (ns)");
     }
+    if (holdover) {
+        header.push_back(kHoldoverMaxTimeErrorHeader);
+        for (double threshold : holdoverThresholdsNs)
+            header.push_back("Holdover " + numberToPlainText(threshold) + " ns exceeded at (s)");
+    }
     return header;
 }
 
-SummaryColumns summaryColumnsFor(std::vector<std::string> parameterKeys, const MaskSelection& masks)
+SummaryColumns summaryColumnsFor(std::vector<std::string> parameterKeys, const MaskSelection& masks,
+                                 const std::optional<HoldoverParameters>& holdover)
 {
     SummaryColumns columns;
     columns.parameterKeys = std::move(parameterKeys);
     for (const MaskFamily& family : masks.families())
         columns.familyNames.push_back(family.name);
+    if (holdover) {
+        columns.holdover = true;
+        columns.holdoverThresholdsNs = holdover->thresholdsNs;
+    }
     return columns;
 }
 
@@ -167,6 +189,7 @@ std::vector<std::string> summaryCells(const SummaryColumns& columns, const Point
         result.status == PointStatus::Done ? result.summary : std::optional<PointSummary>();
     appendFigures(cells, figures);
     appendVerdicts(cells, columns, figures);
+    appendHoldover(cells, columns, figures);
     return cells;
 }
 

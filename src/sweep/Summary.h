@@ -3,6 +3,7 @@
 // (the header and one row) and, when it is done, its MTIE and TDEV curves beside it;
 // the sweep's summary and charts are made from those files alone, whether the points
 // ran on this machine or as jobs elsewhere.
+#include "core/Holdover.h"
 #include "sweep/Plan.h"
 #include "sweep/PointSummary.h"
 
@@ -20,17 +21,22 @@ const char* pointStatusWord(PointStatus status);
 
 // The columns of the table: the swept parameters, the folder of the point's result
 // files (a sweep's rows only), how the point ended, its figures, then a verdict and a
-// worst margin per selected mask family.
+// worst margin per selected mask family, and with holdover its largest time error
+// since the loss and when each threshold was exceeded (empty: held to the end).
 struct SummaryColumns {
     std::vector<std::string> parameterKeys;
     std::vector<std::string> familyNames;
+    std::vector<double> holdoverThresholdsNs;
+    bool holdover = false;
 
     std::vector<std::string> header() const;
 };
 
-// The columns of a sweep's table: its parameters' keys and the selected mask families.
-// A sweep and each of its points, wherever it runs, make them here alike.
-SummaryColumns summaryColumnsFor(std::vector<std::string> parameterKeys, const MaskSelection& masks);
+// The columns of a sweep's table: its parameters' keys, the selected mask families
+// and the case's holdover thresholds when it has holdover. A sweep and each of its
+// points, wherever it runs, make them here alike.
+SummaryColumns summaryColumnsFor(std::vector<std::string> parameterKeys, const MaskSelection& masks,
+                                 const std::optional<HoldoverParameters>& holdover = std::nullopt);
 
 // What a point printed, as one Message cell: the lines that are not empty, joined by
 // " | ", so that a row stays one line of the table.
@@ -39,6 +45,7 @@ std::string messageCell(const std::vector<std::string>& lines);
 // Headers of the figures the sweep charts read.
 inline const char* const kMaxTimeErrorHeader = "Max |TE| (ns)";
 inline const char* const kMtieAt100Header = "MTIE at 100 s (ns)";
+inline const char* const kHoldoverMaxTimeErrorHeader = "Holdover max |TE since loss| (ns)";
 
 // One point's MTIE and TDEV curves.
 struct PointCurves {

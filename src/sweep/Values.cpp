@@ -15,7 +15,7 @@ namespace pelorin {
 
 namespace {
 
-enum class ValueKind { Number, WholeNumber, Word, FileName };
+enum class ValueKind { Number, WholeNumber, Word, FileName, Flag };
 
 struct SweepableKey {
     const char* key; // the path in the case: "ptp.bandwidthHz" is case["ptp"]["bandwidthHz"]
@@ -46,6 +46,10 @@ const std::vector<SweepableKey>& sweepableKeys()
         {"clockWander.trendFile", ValueKind::FileName, {}},
         {"clockWander.gateTime", ValueKind::Number, {}},
         {"duration", ValueKind::Number, {}},
+        {"holdover.lossTime", ValueKind::Number, {}},
+        {"holdover.frequencyWindow", ValueKind::Number, {}},
+        {"holdover.frequencyErrorPpb", ValueKind::Number, {}},
+        {"holdover.withSyncE", ValueKind::Flag, {}},
     };
     return keys;
 }
@@ -80,7 +84,8 @@ std::string choicesText(const std::vector<const char*>& words)
 
 std::string valueForMessage(const QJsonValue& value)
 {
-    return value.isDouble() ? sweepValueText(value) : quotedForMessage(value.toString().toStdString());
+    return value.isDouble() || value.isBool() ? sweepValueText(value)
+                                              : quotedForMessage(value.toString().toStdString());
 }
 
 void checkValue(const SweepableKey& sweepable, const std::string& path, const QJsonValue& value)
@@ -101,6 +106,10 @@ void checkValue(const SweepableKey& sweepable, const std::string& path, const QJ
             if (value.isString() && value.toString() == QLatin1String(word))
                 return;
         throw CaseError(path + ": values must be " + choicesText(sweepable.words));
+    case ValueKind::Flag:
+        if (!value.isBool())
+            throw CaseError(path + ": values must be true or false");
+        return;
     case ValueKind::FileName:
         if (!value.isString())
             throw CaseError(path + ": values must be file names (text)");
@@ -118,7 +127,7 @@ void refuseRepeats(const std::string& path, const std::vector<QJsonValue>& value
     std::set<QString> texts;
     for (const QJsonValue& value : values) {
         const bool fresh = value.isDouble() ? numbers.insert(value.toDouble()).second
-                                            : texts.insert(value.toString()).second;
+                                            : texts.insert(QString::fromStdString(sweepValueText(value))).second;
         if (!fresh)
             throw CaseError(path + ": " + valueForMessage(value)
                             + " is given twice (two points would share their files)");
@@ -151,7 +160,7 @@ double rangeValue(double from, double to, int index, int count, bool logScale)
 
 std::vector<QJsonValue> rangeValues(const SweepableKey& sweepable, const std::string& path, const QJsonObject& object)
 {
-    if (sweepable.kind == ValueKind::Word || sweepable.kind == ValueKind::FileName)
+    if (sweepable.kind == ValueKind::Word || sweepable.kind == ValueKind::FileName || sweepable.kind == ValueKind::Flag)
         throw CaseError(path + ": a range gives numbers; list the values instead");
     const CaseFields range(object, path);
     range.allowOnly({"from", "to", "count", "scale"});
@@ -201,6 +210,8 @@ std::vector<QJsonValue> readSweepValues(const QString& key, const QJsonValue& li
 
 std::string sweepValueText(const QJsonValue& value)
 {
+    if (value.isBool())
+        return value.toBool() ? "true" : "false";
     return value.isDouble() ? numberToPlainText(value.toDouble()) : value.toString().toStdString();
 }
 
