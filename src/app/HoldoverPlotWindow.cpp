@@ -70,6 +70,10 @@ void attach(QChart* chart, QLineSeries* series, QAbstractAxis* x, QAbstractAxis*
     series->attachAxis(y);
 }
 
+// Qt Charts puts no tick at the top end of a logarithmic axis that is an exact
+// power of ten: moved out by a part in a million, the end decade gets its tick.
+AxisRange withEndLabel(AxisRange range) { return {range.lower, range.upper * (1.0 + 1e-6)}; }
+
 void drawLogLog(QChart* chart, const std::vector<double>& tauS, const std::vector<double>& valuesNs,
                 const QString& title)
 {
@@ -78,7 +82,7 @@ void drawLogLog(QChart* chart, const std::vector<double>& tauS, const std::vecto
     series->replace(series_to_polyline(points.x, points.y));
     chart->setTitle(title);
     auto* x = addAxis<QLogValueAxis>(chart, Qt::AlignBottom, "Time (s)", logDataAxisRange(points.x));
-    auto* y = addAxis<QLogValueAxis>(chart, Qt::AlignLeft, title + " (ns)", logDecadeAxisRange(points.y));
+    auto* y = addAxis<QLogValueAxis>(chart, Qt::AlignLeft, title + " (ns)", withEndLabel(logDecadeAxisRange(points.y)));
     attach(chart, series, x, y);
 }
 
@@ -95,6 +99,27 @@ AxisRange timeErrorRange(const std::vector<double>& timeErrorNs, const std::vect
     const AxisRange range = linearAxisRange(values);
     const double margin = 0.05 * (range.upper - range.lower);
     return {range.lower - margin, range.upper + margin};
+}
+
+// A tick interval of 1, 2 or 5 times a power of ten that gives about six ticks.
+double niceTickInterval(double span)
+{
+    if (!(span > 0) || !std::isfinite(span))
+        return 1.0;
+    const double rough = span / 6.0;
+    const double decade = std::pow(10.0, std::floor(std::log10(rough)));
+    for (const double factor : {1.0, 2.0, 5.0})
+        if (factor * decade >= rough)
+            return factor * decade;
+    return 10.0 * decade;
+}
+
+// Round-numbered ticks on the time axis, from the loss on, over the data's own range.
+void useRoundTicks(QValueAxis* axis)
+{
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0.0);
+    axis->setTickInterval(niceTickInterval(axis->max() - axis->min()));
 }
 
 } // namespace
@@ -134,6 +159,8 @@ void HoldoverPlotWindow::drawTimeError(const HoldoverResults& results)
     auto* x = addAxis<QValueAxis>(chart, Qt::AlignBottom, "Time since loss (s)", linearAxisRange(points.x));
     auto* y = addAxis<QValueAxis>(chart, Qt::AlignLeft, "Time Error since loss (ns)",
                                   timeErrorRange(points.y, thresholds));
+    useRoundTicks(x);
+    y->applyNiceNumbers();
 
     QLineSeries* timeError = makeSeries(QPen(Qt::blue, 1));
     timeError->setName("Summary Time Error since loss");

@@ -8,8 +8,14 @@
 #include "support/RecordingPrompts.h"
 #include "support/RunScenario.h"
 #include "support/TemporarySettings.h"
+#include "app/WindowSize.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
 #include <QCheckBox>
 #include <QFile>
 #include <QGridLayout>
@@ -419,6 +425,61 @@ TEST_F(HoldoverWindowTest, ARunWithHoldoverShowsItsChartsAndSummaryAndOneWithout
     EXPECT_FALSE(window.holdoverWindow);
     EXPECT_TRUE(window.labelHoldoverSummary->text().isEmpty());
     EXPECT_FALSE(window.chartTimeErrVsTimeTotal->series().isEmpty());
+}
+
+// ---- Screenshot (on request) --------------------------------------------------------
+
+// Not a check but a picture for the README: with PELORIN_HOLDOVER_SCREENSHOT=<png> set,
+// the examples' OCXO curve and one-hour chamber profile run through one clock with
+// 3 ppb/day of drift and PTP lost at 900 s, and the screen (the main window with its
+// status sentence, the holdover window in front) is saved to <png>. Run it on a
+// display and name the platform, e.g. with
+// QT_QPA_PLATFORM=xcb PELORIN_HOLDOVER_SCREENSHOT=holdover.png set:
+//   xvfb-run -a -s "-screen 0 1600x1000x24" build/tests/app_holdover_window_test --gtest_filter='HoldoverScreenshot.*'
+TEST(HoldoverScreenshot, SavesTheScreenAfterAHoldoverRunOfTheExamples)
+{
+    const QString screenshot = qEnvironmentVariable("PELORIN_HOLDOVER_SCREENSHOT");
+    if (screenshot.isEmpty())
+        GTEST_SKIP() << "set PELORIN_HOLDOVER_SCREENSHOT=<file.png> to run";
+    const QString examples = QString(PELORIN_FIXTURES_DIR) + "/../../examples/";
+    TemporarySettings settings;
+    WorkingFolder work;
+    RecordingPrompts prompts;
+    pelorinGUIData data;
+    PelorinGUI window(data, prompts);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    window.setFixedSize(mainWindowSize(screen.size()));
+    window.move(screen.topLeft());
+    window.show();
+    fillGeneralFields(window, work.filePath("ocxo"));
+    prompts.openFileAnswers.push_back(examples + "ocxo_frequency_vs_temperature.csv");
+    window.PushbuttonFvsTLoadCallback();
+    prompts.openFileAnswers.push_back(examples + "temperature_profile_0.1s.csv");
+    window.PushbuttonTProfileLoadCallback();
+    tickDailyDrift(window, "3");
+    window.holdoverChoice.lossTimeS = 900;
+    window.actionSimulateHoldover->trigger();
+
+    window.PushbuttonRunCallback();
+    ASSERT_TRUE(window.holdoverWindow);
+    HoldoverPlotWindow& holdover = *window.holdoverWindow;
+    holdover.resize(screen.width() * 3 / 5, screen.height() * 7 / 10);
+    holdover.move(screen.right() - holdover.width() - 24, screen.top() + 48);
+    for (int i = 0; i < 20; ++i) // both windows laid out and painted
+        QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    for (const RecordedWarning& w : prompts.warnings)
+        ADD_FAILURE() << w.title.toStdString() << ": " << w.text.toStdString();
+    std::printf("%s\n", window.labelHoldoverSummary->text().toStdString().c_str());
+    // The virtual display has no window manager to frame the holdover window: a
+    // frame is drawn where its edge is, so the two windows can be told apart.
+    QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(0);
+    QPainter painter(&picture);
+    painter.setPen(QPen(QColor(90, 90, 90), 3));
+    painter.drawRect(holdover.frameGeometry().adjusted(-2, -2, 1, 1));
+    painter.end();
+    EXPECT_TRUE(picture.save(screenshot, "PNG"));
 }
 
 } // namespace
