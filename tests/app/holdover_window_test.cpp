@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QCheckBox>
 #include <QFile>
@@ -432,7 +433,8 @@ TEST_F(HoldoverWindowTest, ARunWithHoldoverShowsItsChartsAndSummaryAndOneWithout
 // Not a check but a picture for the README: with PELORIN_HOLDOVER_SCREENSHOT=<png> set,
 // the examples' OCXO curve and one-hour chamber profile run through one clock with
 // 3 ppb/day of drift and PTP lost at 900 s, and the screen (the main window with its
-// status sentence, the holdover window in front) is saved to <png>. Run it on a
+// status sentence, the holdover window in front) is saved to <png>, and the settings
+// dialog beside it. Run it on a
 // display and name the platform, e.g. with
 // QT_QPA_PLATFORM=xcb PELORIN_HOLDOVER_SCREENSHOT=holdover.png set:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/tests/app_holdover_window_test --gtest_filter='HoldoverScreenshot.*'
@@ -480,6 +482,13 @@ TEST(HoldoverScreenshot, SavesTheScreenAfterAHoldoverRunOfTheExamples)
     painter.drawRect(holdover.frameGeometry().adjusted(-2, -2, 1, 1));
     painter.end();
     EXPECT_TRUE(picture.save(screenshot, "PNG"));
+
+    // The settings dialog as it opened for this run, beside it ("-dialog" before ".png").
+    useHybridMode(window);
+    HoldoverSettingsDialog dialog(window.holdoverChoice, true, prompts, &window);
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog.grab().save(QString(screenshot).replace(QRegularExpression("\\.png$"), "-dialog.png"), "PNG"));
 }
 
 } // namespace
