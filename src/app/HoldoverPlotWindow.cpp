@@ -16,7 +16,6 @@
 #include <QtCharts/QLogValueAxis>
 #include <QtCharts/QValueAxis>
 
-#include <algorithm>
 #include <cmath>
 
 using namespace QtCharts;
@@ -126,8 +125,6 @@ void useRoundTicks(QValueAxis* axis)
 
 HoldoverPlotWindow::HoldoverPlotWindow(const HoldoverResults& results)
 {
-    setObjectName("HoldoverPlotWindow");
-    setAttribute(Qt::WA_DeleteOnClose, false); // the main window owns it
     setWindowTitle(QString("Holdover: PTP lost at %1 s").arg(QString::fromStdString(numberToPlainText(results.lossAtS))));
     makeChart(chartHoldoverTimeError, viewChartHoldoverTimeError, "chartHoldoverTimeError",
               "viewChartHoldoverTimeError");

@@ -76,6 +76,7 @@ void PelorinGUI::showRunHoldover()
         return;
     labelHoldoverSummary->setText(QString::fromStdString(holdoverSentence(guiData.holdover->summary)));
     holdoverWindow = std::make_unique<HoldoverPlotWindow>(*guiData.holdover);
+    holdoverWindow->setObjectName("holdoverWindow");
     holdoverWindow->show();
 }
 

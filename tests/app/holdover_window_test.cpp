@@ -363,6 +363,14 @@ TEST_F(HoldoverWindowTest, TheChartWindowDrawsTheResultsWithEachThresholdDashedA
     ASSERT_TRUE(window.holdoverWindow);
     const HoldoverPlotWindow& w = *window.holdoverWindow;
     EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.objectName(), "holdoverWindow");
+    for (const char* name : {"viewChartHoldoverTimeError", "viewChartHoldoverMTIE", "viewChartHoldoverTDEV",
+                             "layoutHoldoverCharts"})
+        EXPECT_TRUE(w.findChild<QObject*>(name)) << name;
+    // A chart lives in its view's scene, not among the window's children.
+    EXPECT_EQ(w.chartHoldoverTimeError->objectName(), "chartHoldoverTimeError");
+    EXPECT_EQ(w.chartHoldoverMTIE->objectName(), "chartHoldoverMTIE");
+    EXPECT_EQ(w.chartHoldoverTDEV->objectName(), "chartHoldoverTDEV");
     EXPECT_EQ(w.windowTitle(), "Holdover: PTP lost at 1800 s");
     EXPECT_EQ(window.labelHoldoverSummary->text(),
               "Holdover: 250 ns exceeded 3 s after the loss; 400 ns held to the end (3 s)");
