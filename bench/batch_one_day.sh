@@ -7,7 +7,8 @@
 #
 # DAYS > 1 runs that many days at the same step and settings (5: 4.32 million points),
 # to see that the cost grows in proportion to the work. MASKS='"G.8273.2 Class C"'
-# (a JSON list's items) judges the run against those mask families as well.
+# (a JSON list's items) judges the run against those mask families as well, and
+# HOLDOVER=43200 also works out holdover after a loss of PTP at that time (s).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -36,6 +37,7 @@ cat > "$work/case.json" <<JSON
   "dailyDrift": {"ppbPerDay": 5.0},
   "simulateComponents": true,
   ${MASKS:+\"masks\": [$MASKS],}
+  ${HOLDOVER:+\"holdover\": {\"lossTime\": $HOLDOVER},}
   "saveBase": "results/oneday"
 }
 JSON

@@ -33,6 +33,27 @@ void addStatisticsTasks(std::vector<std::function<void()>>& tasks, const Simulat
     });
 }
 
+using HoldoverField = std::vector<double> ContributorSeriesNs::*;
+
+// One statistic of one holdover series; the total's run also gives the intervals.
+// Without counts (a series too short for the statistic) it is left empty.
+void addHoldoverStatisticTask(std::vector<std::function<void()>>& tasks, const SimulatedRun& run,
+                              const std::vector<double>& timeErrorNs, HoldoverField field, MaskMetric metric,
+                              HoldoverStatistics& out)
+{
+    const bool mtie = metric == MaskMetric::MTIE;
+    const std::vector<std::size_t>& counts = mtie ? run.holdoverMtieCounts : run.holdoverTdevCounts;
+    if (counts.empty())
+        return;
+    tasks.push_back([&run, &timeErrorNs, &counts, &out, field, mtie] {
+        StabilityResult r = mtie ? computeMTIEAtCounts(phaseInSeconds(timeErrorNs), run.sampleRateHz, counts)
+                                 : computeTDEVAtCounts(phaseInSeconds(timeErrorNs), run.sampleRateHz, counts);
+        (mtie ? out.mtieNs : out.tdevNs).*field = inNanoseconds(std::move(r.values));
+        if (field == &ContributorSeriesNs::total)
+            (mtie ? out.mtieTauS : out.tdevTauS) = std::move(r.tauS);
+    });
+}
+
 // The same for each holdover series that was computed, at holdover's own counts.
 void addHoldoverStatisticsTasks(std::vector<std::function<void()>>& tasks, const SimulatedRun& run,
                                 HoldoverStatistics& out)
@@ -40,27 +61,13 @@ void addHoldoverStatisticsTasks(std::vector<std::function<void()>>& tasks, const
     const HoldoverResults* holdover = run.holdover();
     if (!holdover)
         return;
-    using Field = std::vector<double> ContributorSeriesNs::*;
-    for (Field field : {&ContributorSeriesNs::total, &ContributorSeriesNs::dueToTemp,
-                        &ContributorSeriesNs::dueToAllanDeviation, &ContributorSeriesNs::dueToDrift}) {
+    for (HoldoverField field : {&ContributorSeriesNs::total, &ContributorSeriesNs::dueToTemp,
+                                &ContributorSeriesNs::dueToAllanDeviation, &ContributorSeriesNs::dueToDrift}) {
         const std::vector<double>& timeErrorNs = holdover->timeErrorSinceLossNs.*field;
         if (timeErrorNs.empty())
             continue;
-        const bool intervals = field == &ContributorSeriesNs::total;
-        tasks.push_back([&run, &timeErrorNs, &out, field, intervals] {
-            StabilityResult r =
-                computeMTIEAtCounts(phaseInSeconds(timeErrorNs), run.sampleRateHz, run.holdoverMtieCounts);
-            out.mtieNs.*field = inNanoseconds(std::move(r.values));
-            if (intervals)
-                out.mtieTauS = std::move(r.tauS);
-        });
-        tasks.push_back([&run, &timeErrorNs, &out, field, intervals] {
-            StabilityResult r =
-                computeTDEVAtCounts(phaseInSeconds(timeErrorNs), run.sampleRateHz, run.holdoverTdevCounts);
-            out.tdevNs.*field = inNanoseconds(std::move(r.values));
-            if (intervals)
-                out.tdevTauS = std::move(r.tauS);
-        });
+        addHoldoverStatisticTask(tasks, run, timeErrorNs, field, MaskMetric::MTIE, out);
+        addHoldoverStatisticTask(tasks, run, timeErrorNs, field, MaskMetric::TDEV, out);
     }
 }
 

@@ -68,6 +68,16 @@ void requireFiniteResults(const Run& run)
         throw ValueError("the simulation produced values that are not finite");
 }
 
+template <typename Counts>
+std::vector<std::size_t> countsOrNone(Counts counts)
+{
+    try {
+        return counts();
+    } catch (const ValueError&) {
+        return {};
+    }
+}
+
 // The interval grids and their sample counts are settled before the first result
 // file, so that a run too short for the statistics fails without leaving half a set
 // of files behind.
@@ -81,13 +91,19 @@ void settleIntervalCounts(Run& run)
     run.simulated.tdevCounts = tdevSampleCounts(pointCount, run.simulated.sampleRateHz,
                                                 GenerateTauArrayForMTIETDEV(stepS, n / 3.0 * stepS));
     if (const HoldoverResults* holdover = run.simulated.holdover()) {
-        // The holdover series by the same rules, for its own N - i0 points.
+        // The holdover series by the same rules, for its own N - i0 points. A loss
+        // near the end leaves too few for a statistic: that one is left empty
+        // rather than failing a run whose locked results are whole.
         const std::size_t count = holdover->timeSinceLossS.size();
         const double m = static_cast<double>(count);
-        run.simulated.holdoverMtieCounts = mtieSampleCounts(count, run.simulated.sampleRateHz,
-                                                            GenerateTauArrayForMTIETDEV(stepS, (m - 1.0) * stepS));
-        run.simulated.holdoverTdevCounts = tdevSampleCounts(count, run.simulated.sampleRateHz,
-                                                            GenerateTauArrayForMTIETDEV(stepS, m / 3.0 * stepS));
+        run.simulated.holdoverMtieCounts = countsOrNone([&] {
+            return mtieSampleCounts(count, run.simulated.sampleRateHz,
+                                    GenerateTauArrayForMTIETDEV(stepS, (m - 1.0) * stepS));
+        });
+        run.simulated.holdoverTdevCounts = countsOrNone([&] {
+            return tdevSampleCounts(count, run.simulated.sampleRateHz,
+                                    GenerateTauArrayForMTIETDEV(stepS, m / 3.0 * stepS));
+        });
     }
 }
 
