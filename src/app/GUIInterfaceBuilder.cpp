@@ -147,6 +147,8 @@ void MainGUIWindowBuilder::buildWindowSettings(QMainWindow* window)
     window->setCentralWidget(centralWidgetMain);
     statusBarMain = named(new QStatusBar(window), "statusBar");
     window->setStatusBar(statusBarMain);
+    labelHoldoverSummary = named(new QLabel(), "labelHoldoverSummary");
+    statusBarMain->addPermanentWidget(labelHoldoverSummary);
     labelComplianceVerdict = named(new QLabel(), "labelComplianceVerdict");
     statusBarMain->addPermanentWidget(labelComplianceVerdict);
 
@@ -154,6 +156,7 @@ void MainGUIWindowBuilder::buildWindowSettings(QMainWindow* window)
     window->setMenuBar(menuBarPelorin);
     menuFile = named(menuBarPelorin->addMenu("File"), "menuFile");
     menuCompliance = named(menuBarPelorin->addMenu("Compliance"), "menuCompliance");
+    menuHoldover = named(menuBarPelorin->addMenu("Holdover"), "menuHoldover");
     menuHelp = named(menuBarPelorin->addMenu("Help"), "menuHelp");
 }
 

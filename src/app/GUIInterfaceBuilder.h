@@ -42,10 +42,13 @@ public:
     QMenuBar* menuBarPelorin = nullptr;
     QMenu* menuFile = nullptr;
     QMenu* menuCompliance = nullptr;
+    QMenu* menuHoldover = nullptr;
     QMenu* menuHelp = nullptr;
     // The overall verdict of the run on the charts against the selected masks, kept
     // at the right of the status bar, where the status tips do not replace it.
     QLabel* labelComplianceVerdict = nullptr;
+    // The holdover summary of the run on the charts, left of the verdict.
+    QLabel* labelHoldoverSummary = nullptr;
 
     const int btnWidth = 70;      // "Load", "Define" and "Browse" buttons
     const int lineEditWidth = 70; // every number field

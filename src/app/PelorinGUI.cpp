@@ -1,6 +1,7 @@
 // The main window shell: menus, signal connections, closing, About and manual.
 #include "app/PelorinGUI.h"
 
+#include "app/HoldoverPlotWindow.h"
 #include "app/WorkingFolderFiles.h"
 #include "plot/PlotFacility.h"
 
@@ -25,6 +26,8 @@ PelorinGUI::PelorinGUI(pelorinGUIData& data, UserPrompts& prompts, QWidget* pare
     connectControls();
 }
 
+PelorinGUI::~PelorinGUI() = default;
+
 void PelorinGUI::createActions()
 {
     auto make = [this](const char* name, const QString& text, const QString& tip, QMenu* menu) {
@@ -42,6 +45,7 @@ void PelorinGUI::createActions()
     connect(actionInvokeAbout, &QAction::triggered, this, &PelorinGUI::invokeAbout);
     connect(actionInvokeManual, &QAction::triggered, this, &PelorinGUI::invokeManual);
     createComplianceActions();
+    createHoldoverActions();
 }
 
 // Buttons, check boxes and radio buttons act on clicked and the gate time on
@@ -79,6 +83,7 @@ void PelorinGUI::connectControls()
 void PelorinGUI::closePelorinGUI()
 {
     closeAllPlotWindows();
+    holdoverWindow.reset();
     prompts.exitApplication(0);
 }
 

@@ -4,6 +4,7 @@
 // only through the prompts seam. The handlers are public so that tests can drive
 // them as a click would.
 #include "app/GUIInterfaceBuilder.h"
+#include "app/HoldoverSettings.h"
 #include "core/PelorinGUIData.h"
 #include "app/UserPrompts.h"
 #include "run/Compliance.h"
@@ -15,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -24,6 +26,8 @@ class QProgressDialog;
 
 namespace pelorin {
 
+class HoldoverPlotWindow;
+class HoldoverSettingsDialog;
 class TProfileDefinitionWindow;
 
 // Pen width, in pixels, of every series drawn on a window chart.
@@ -39,6 +43,7 @@ public:
     // data: the simulation record shared by every handler; prompts: the user
     // seam. Both must outlive the window.
     PelorinGUI(pelorinGUIData& data, UserPrompts& prompts, QWidget* parent = nullptr);
+    ~PelorinGUI() override;
 
     pelorinGUIData& guiData;
     UserPrompts& prompts;
@@ -159,6 +164,31 @@ public:
     void forgetRunCompliance();
     // ---- end of Compliance menu ----
 
+    // ---- Holdover menu (PelorinGUI_Holdover.cpp) ----
+    QAction* actionSimulateHoldover = nullptr; // checkable: runs simulate holdover too
+    QAction* actionHoldoverSettings = nullptr; // opens the Holdover Settings dialog
+    // The settings in force, as remembered across runs of the program.
+    HoldoverChoice holdoverChoice;
+    // Runs the settings dialog and returns its result (QDialog::Accepted or
+    // Rejected). Empty, as it is in the program, means the dialog's own modal exec();
+    // tests set it to fill the fields and press Ok without an event loop.
+    std::function<int(HoldoverSettingsDialog&)> runHoldoverDialog;
+    // The window of the last run's holdover charts; none while no run with holdover
+    // is on the charts.
+    std::unique_ptr<HoldoverPlotWindow> holdoverWindow;
+
+    void SimulateHoldoverCallback();
+    void HoldoverSettingsCallback();
+    // The holdover parameters for the next run, or none when holdover is not ticked.
+    // Ticked with no loss time given yet: a warning box, and the run does not start
+    // (the flag `refused` is set).
+    std::optional<HoldoverParameters> holdoverForRun(bool& refused);
+    // After a run: its holdover charts in their window and the summary in the status bar.
+    void showRunHoldover();
+    // No results on the charts: no holdover window or summary either.
+    void forgetRunHoldover();
+    // ---- end of Holdover menu ----
+
 private:
     void createActions();
     void connectControls();
@@ -170,6 +200,9 @@ private:
     void rememberMaskSelection() const;
     void loadCustomMask(MaskMetric metric);
     void drawCompliance();
+
+    // Holdover menu (PelorinGUI_Holdover.cpp).
+    void createHoldoverActions();
 
     ComplianceReport runCompliance; // verdicts of the run on the charts
     double runSampleRateHz = 0;     // its sample rate; 0 while no run is on the charts

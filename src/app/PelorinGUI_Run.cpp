@@ -5,6 +5,7 @@
 // what they hand back and reports their failures.
 #include "app/PelorinGUI.h"
 
+#include "app/HoldoverPlotWindow.h"
 #include "core/Errors.h"
 #include "run/FailureMessages.h"
 #include "core/NumberText.h"
@@ -112,11 +113,17 @@ PipelineHooks windowHooks(PelorinGUI& w, QProgressDialog& progress)
 void runFromWindow(PelorinGUI& w, std::unique_ptr<QProgressDialog>& progress)
 {
     closeAllPlotWindows();
+    w.holdoverWindow.reset();
 
+    bool holdoverRefused = false;
+    RunFieldTexts texts = readRunFields(w);
+    texts.holdover = w.holdoverForRun(holdoverRefused);
+    if (holdoverRefused)
+        return;
     RunCheckHooks checkHooks;
     checkHooks.warn = warningBoxes(w);
     checkHooks.profileRegenerated = [&w] { showRegeneratedProfile(w); };
-    const RunCheckResult checks = checkRunParameters(w.guiData, readRunFields(w), checkHooks);
+    const RunCheckResult checks = checkRunParameters(w.guiData, texts, checkHooks);
     applyForcedDefaults(w, checks);
     if (!checks.proceed)
         return;
@@ -127,7 +134,7 @@ void runFromWindow(PelorinGUI& w, std::unique_ptr<QProgressDialog>& progress)
     ComplianceReport compliance;
     try {
         compliance = runResultsPipeline(w.guiData, checks.dataSampleRateHz, windowHooks(w, *progress),
-                                        w.maskSelection());
+                                        w.maskSelection(), texts.holdover);
     } catch (...) {
         // The files are written beside the charts: a run that fails leaves neither
         // half of its results on the charts nor in the component views.
@@ -138,6 +145,7 @@ void runFromWindow(PelorinGUI& w, std::unique_ptr<QProgressDialog>& progress)
     setComponentButtonsEnabled(w, w.guiData.simulationParamsDoSimulateSeparateComponents == 1);
     progress->setValue(100);
     progress.reset();
+    w.showRunHoldover();
 }
 
 } // namespace
@@ -148,6 +156,7 @@ void PelorinGUI::ClearPreviosSimulationData()
         clearChart(chart);
     clearResults(guiData);
     forgetRunCompliance();
+    forgetRunHoldover();
 }
 
 std::vector<double> PelorinGUI::GenerateTauArrayForMTIETDEV(double sampleInterval, double tauMax)
