@@ -21,6 +21,7 @@ trap 'rm -rf "$work"' EXIT
 awk 'BEGIN { for (i = 0; i < 36000; i++) printf "%.6f\n", 2*sin(i/5000.0) + 0.3*sin(i/37.0) }' \
     > "$work/trend.csv"
 cp "$root/examples/tcxo_frequency_vs_temperature.csv" "$work/fvst.csv"
+holdover=${HOLDOVER:+"\"holdover\": {\"lossTime\": $HOLDOVER},"}
 cat > "$work/case.json" <<JSON
 {
   "mode": "hybrid",
@@ -37,7 +38,7 @@ cat > "$work/case.json" <<JSON
   "dailyDrift": {"ppbPerDay": 5.0},
   "simulateComponents": true,
   ${MASKS:+\"masks\": [$MASKS],}
-  ${HOLDOVER:+\"holdover\": {\"lossTime\": $HOLDOVER},}
+  $holdover
   "saveBase": "results/oneday"
 }
 JSON
