@@ -1,5 +1,6 @@
 // Builds the main window's widgets, charts and layouts.
 #include "app/GUIInterfaceBuilder.h"
+#include "app/NamedObject.h"
 
 #include "app/WorkingFolderFiles.h"
 
@@ -23,15 +24,6 @@ using namespace QtCharts;
 namespace pelorin {
 
 namespace {
-
-// Qt Designer names every object after its member; tests, style sheets and
-// accessibility tools find the widgets by these names.
-template <typename T>
-T* named(T* object, const char* name)
-{
-    object->setObjectName(QString::fromLatin1(name));
-    return object;
-}
 
 QLabel* makeLabel(const char* name, const QString& text, bool enabled = true)
 {

@@ -1,4 +1,5 @@
 #include "app/HoldoverPlotWindow.h"
+#include "app/NamedObject.h"
 
 #include "app/ChartEnvelope.h"
 #include "app/SeriesPolyline.h"
@@ -25,13 +26,6 @@ namespace pelorin {
 namespace {
 
 constexpr int kThresholdLineWidth = 2;
-
-template <typename T>
-T* named(T* object, const char* name)
-{
-    object->setObjectName(QString::fromLatin1(name));
-    return object;
-}
 
 void makeChart(QChart*& chart, QChartView*& view, const char* chartName, const char* viewName)
 {

@@ -1,4 +1,5 @@
 #include "app/HoldoverSettingsDialog.h"
+#include "app/NamedObject.h"
 
 #include "core/Errors.h"
 #include "core/NumberText.h"
@@ -14,13 +15,6 @@
 namespace pelorin {
 
 namespace {
-
-template <typename T>
-T* named(T* object, const char* name)
-{
-    object->setObjectName(QString::fromLatin1(name));
-    return object;
-}
 
 QLineEdit* makeField(const char* name, const QString& text, const QString& tip)
 {

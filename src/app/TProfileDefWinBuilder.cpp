@@ -1,4 +1,5 @@
 #include "app/TProfileDefWinBuilder.h"
+#include "app/NamedObject.h"
 
 #include "app/WorkingFolderFiles.h"
 
@@ -21,14 +22,6 @@ namespace {
 // The diagram of offset, amplitude, start, ramp rate and dwell, read from the
 // working directory; a missing file leaves the picture area empty.
 const char* const kDiagramFilename = "TProfileDiagram.png";
-
-// Every widget and layout gets its member name as objectName.
-template <typename T>
-T* named(T* object, const char* name)
-{
-    object->setObjectName(QString::fromLatin1(name));
-    return object;
-}
 
 // A number field: fixed width, centred text, validator.
 QLineEdit* makeNumberField(const char* name, int width, const QValidator* validator,
