@@ -81,6 +81,22 @@ std::vector<double> filteredPhaseNs(const std::vector<double>& offsetPPB, double
 
 double nyquistHz(std::size_t n, double durationS) { return static_cast<double>(n - 1) / durationS / 2.0; }
 
+// The hybrid chain of three nodes (SyncE 1 Hz, PTP 0.1 Hz, both of order 2, sampled at
+// 10 Hz) built node by node from ModelHybridTBC: (SyncE output, PTP output) of the last.
+std::pair<std::vector<double>, std::vector<double>> threeNodeHybridChain(const std::vector<double>& oscillatorNs)
+{
+    const double fN = nyquistHz(1000, 100.0);
+    const SectionSet hpSyncE = designButterworth(FilterType::HighPass, 2, 1.0 / fN, 1.0);
+    const SectionSet lpSyncE = designButterworth(FilterType::LowPass, 2, 1.0 / fN, 1.0);
+    const SectionSet hpPTP = designButterworth(FilterType::HighPass, 2, 0.1 / fN, 0.1);
+    const SectionSet lpPTP = designButterworth(FilterType::LowPass, 2, 0.1 / fN, 0.1);
+    std::pair<std::vector<double>, std::vector<double>> node(std::vector<double>(oscillatorNs.size(), 0.0),
+                                                             std::vector<double>(oscillatorNs.size(), 0.0));
+    for (int k = 0; k < 3; ++k)
+        node = ModelHybridTBC(node.first, node.second, oscillatorNs, hpSyncE, lpSyncE, hpPTP, lpPTP);
+    return node;
+}
+
 } // namespace
 
 TEST(SimulationPoints, ProfileRowsOrDurationOverStepTruncated)
@@ -204,15 +220,7 @@ TEST(SimulationEngine, HybridChainIsModelHybridTBCRepeated)
     for (std::size_t i = 0; i < t.size(); ++i)
         offsetPPB[i] = 5.0 / 86400.0 * t[i];
     const std::vector<double> oscillatorNs = filteredPhaseNs(offsetPPB, 0.1, {});
-    const double fN = nyquistHz(1000, 100.0);
-    const SectionSet hpSyncE = designButterworth(FilterType::HighPass, 2, 1.0 / fN, 1.0);
-    const SectionSet lpSyncE = designButterworth(FilterType::LowPass, 2, 1.0 / fN, 1.0);
-    const SectionSet hpPTP = designButterworth(FilterType::HighPass, 2, 0.1 / fN, 0.1);
-    const SectionSet lpPTP = designButterworth(FilterType::LowPass, 2, 0.1 / fN, 0.1);
-    std::pair<std::vector<double>, std::vector<double>> node(std::vector<double>(t.size(), 0.0),
-                                                             std::vector<double>(t.size(), 0.0));
-    for (int k = 0; k < 3; ++k)
-        node = ModelHybridTBC(node.first, node.second, oscillatorNs, hpSyncE, lpSyncE, hpPTP, lpPTP);
+    const auto node = threeNodeHybridChain(oscillatorNs);
     EXPECT_TRUE(nearRelative(three.outputDataTimeErrorTotalNs, node.second, 1e-9));
 }
 
@@ -464,15 +472,7 @@ TEST(FreeRunPhase, OscillatorPhaseOrTheLastNodesSyncEOutput)
         EXPECT_EQ(run.outputDataSimulationTimeVector, t);
     }
 
-    const double fN = nyquistHz(1000, 100.0);
-    const SectionSet hpSyncE = designButterworth(FilterType::HighPass, 2, 1.0 / fN, 1.0);
-    const SectionSet lpSyncE = designButterworth(FilterType::LowPass, 2, 1.0 / fN, 1.0);
-    const SectionSet hpPTP = designButterworth(FilterType::HighPass, 2, 0.1 / fN, 0.1);
-    const SectionSet lpPTP = designButterworth(FilterType::LowPass, 2, 0.1 / fN, 0.1);
-    std::pair<std::vector<double>, std::vector<double>> node(std::vector<double>(t.size(), 0.0),
-                                                             std::vector<double>(t.size(), 0.0));
-    for (int k = 0; k < 3; ++k)
-        node = ModelHybridTBC(node.first, node.second, oscillatorNs, hpSyncE, lpSyncE, hpPTP, lpPTP);
+    const auto node = threeNodeHybridChain(oscillatorNs);
     ContributorSeriesNs freeRun;
     TimeErrorSimulationClosedLoop(d, FreeRunReference::SyncE, freeRun);
     EXPECT_TRUE(nearRelative(freeRun.total, node.first, 1e-9));
