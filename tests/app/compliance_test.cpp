@@ -5,6 +5,7 @@
 #include "app/PelorinGUI.h"
 #include "app/SeriesPolyline.h"
 #include "support/AllocationLimit.h"
+#include "support/ChartLegend.h"
 #include "support/RecordingPrompts.h"
 #include "support/RunScenario.h"
 #include "support/TemporarySettings.h"
@@ -74,16 +75,6 @@ protected:
         ASSERT_TRUE(prompts.warnings.empty()) << prompts.warnings[0].text.toStdString();
     }
 };
-
-// The entries the legend shows, top to bottom.
-QStringList legendTexts(const QChart* chart)
-{
-    QStringList texts;
-    for (QLegendMarker* marker : chart->legend()->markers())
-        if (marker->isVisible())
-            texts << marker->label();
-    return texts;
-}
 
 QStringList menuTexts(const QMenu* menu)
 {

@@ -5,6 +5,7 @@
 #include "app/HoldoverSettingsDialog.h"
 #include "app/PelorinGUI.h"
 #include "run/HoldoverOutputs.h"
+#include "support/ChartLegend.h"
 #include "support/RecordingPrompts.h"
 #include "support/RunScenario.h"
 #include "support/TemporarySettings.h"
@@ -68,15 +69,6 @@ Shown shownIn(const HoldoverSettingsDialog& d)
 {
     return {d.lineEditLossTime->text(),       d.lineEditFrequencyWindow->text(), d.lineEditFrequencyError->text(),
             d.lineEditThresholds->text(),     d.checkBoxKeepSyncE->isChecked(),  d.checkBoxKeepSyncE->isEnabled()};
-}
-
-QStringList legendTexts(const QChart* chart)
-{
-    QStringList texts;
-    for (QLegendMarker* marker : chart->legend()->markers())
-        if (marker->isVisible())
-            texts << marker->label();
-    return texts;
 }
 
 class HoldoverWindowTest : public WindowInWorkFolder<RecordingPrompts, WithTemporarySettings<>> {
