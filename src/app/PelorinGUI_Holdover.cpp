@@ -75,7 +75,7 @@ void PelorinGUI::showRunHoldover()
     if (!guiData.holdover)
         return;
     labelHoldoverSummary->setText(QString::fromStdString(holdoverSentence(guiData.holdover->summary)));
-    holdoverWindow = std::make_unique<HoldoverPlotWindow>(*guiData.holdover);
+    holdoverWindow = std::make_unique<HoldoverPlotWindow>(*guiData.holdover, maskSelection());
     holdoverWindow->setObjectName("holdoverWindow");
     holdoverWindow->show();
 }
