@@ -37,6 +37,7 @@ void PelorinGUI::createActions()
         menu->addAction(action);
         return action;
     };
+    createCaseActions(); // above Close
     actionCloseApp = make("actionCloseApp", "Close", "Close the Pelorin", menuFile);
     actionInvokeAbout = make("actionInvokeAbout", "About", "About Pelorin", menuHelp);
     actionInvokeManual = make("actionInvokeManual", "Open Manual", "Open Manual", menuHelp);

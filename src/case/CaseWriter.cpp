@@ -1,7 +1,5 @@
 #include "case/CaseWriter.h"
 
-#include "core/NumberText.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -147,10 +145,10 @@ void putInputs(QJsonObject& top, const BatchCase& c, const QString& caseFolder)
     putIfSet(top, "duration", c.durationS);
 }
 
+// The whole path, which the user has just chosen and must recognise.
 [[noreturn]] void refuseWrite(const QString& path, const QString& reason)
 {
-    throw CaseError("cannot write the case file " + quotedForMessage(path.toStdString()) + ": "
-                    + reason.toStdString());
+    throw CaseError("cannot write the case file \"" + path.toStdString() + "\": " + reason.toStdString());
 }
 
 } // namespace
