@@ -29,6 +29,7 @@ namespace pelorin {
 
 class HoldoverPlotWindow;
 class HoldoverSettingsDialog;
+class KeystrokeTips;
 class TProfileDefinitionWindow;
 
 // Pen width, in pixels, of every series drawn on a window chart.
@@ -48,6 +49,9 @@ public:
 
     pelorinGUIData& guiData;
     UserPrompts& prompts;
+
+    // Tips at the number fields for keystrokes their validators refuse.
+    KeystrokeTips* keystrokeTips = nullptr;
 
     QAction* actionOpenCase = nullptr;
     QAction* actionSaveCaseAs = nullptr;
@@ -230,6 +234,7 @@ public:
 private:
     void createActions();
     void createCaseActions();
+    void watchNumberFields();
     void connectControls();
 
     // Compliance menu (PelorinGUI_Compliance.cpp).
