@@ -68,8 +68,9 @@ void PelorinGUI::createCaseActions()
                           "Set every input and parameter from a case file, as pelorin-batch reads it");
     actionSaveCaseAs = make("actionSaveCaseAs", "Save Case As...",
                             "Save the inputs and parameters as a case file that pelorin-batch runs");
-    actionOpenCase->setShortcut(QKeySequence::Open);
-    actionSaveCaseAs->setShortcut(QKeySequence::SaveAs);
+    // Spelt out: the platform's "Save As" key is empty on some desktops.
+    actionOpenCase->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    actionSaveCaseAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     menuFile->addSeparator();
     connect(actionOpenCase, &QAction::triggered, this, &PelorinGUI::OpenCaseCallback);
     connect(actionSaveCaseAs, &QAction::triggered, this, &PelorinGUI::SaveCaseAsCallback);

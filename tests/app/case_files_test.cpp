@@ -168,6 +168,8 @@ TEST_F(CaseFilesTest, FileMenuOpensAndSavesCasesAboveClose)
     EXPECT_EQ(names, (QStringList{"actionOpenCase", "actionSaveCaseAs", "---", "actionCloseApp"}));
     EXPECT_EQ(window.actionOpenCase->text(), "Open Case...");
     EXPECT_EQ(window.actionSaveCaseAs->text(), "Save Case As...");
+    EXPECT_EQ(window.actionOpenCase->shortcut(), QKeySequence("Ctrl+O"));
+    EXPECT_EQ(window.actionSaveCaseAs->shortcut(), QKeySequence("Ctrl+Shift+S"));
     EXPECT_FALSE(window.actionOpenCase->statusTip().isEmpty());
     EXPECT_FALSE(window.actionSaveCaseAs->statusTip().isEmpty());
 
