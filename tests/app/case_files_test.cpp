@@ -237,6 +237,25 @@ TEST_P(CaseRoundTripTest, SavedOpenedAndSavedAgainIsTheSameCase)
 
 INSTANTIATE_TEST_SUITE_P(Setups, CaseRoundTripTest, ::testing::ValuesIn(kSetups), setupName);
 
+// The case files of the examples, written by hand, come back the same from the window.
+class ExampleCaseInTheWindowTest
+    : public WindowInWorkFolder<RecordingPrompts, WithTemporarySettings<::testing::TestWithParam<const char*>>> {};
+
+TEST_P(ExampleCaseInTheWindowTest, OpenedAndSavedAgainIsTheSameCase)
+{
+    const QString original = example(GetParam());
+    ASSERT_TRUE(window.openCase(original));
+    EXPECT_TRUE(prompts.warnings.empty()) << warningsOf(prompts);
+    const QString saved = work.filePath("saved.json");
+    prompts.saveFileAnswers.push_back(saved);
+    window.SaveCaseAsCallback();
+    EXPECT_EQ(dumpCase(readCaseFile(saved)), dumpCase(readCaseFile(original)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleCaseInTheWindowTest,
+                         ::testing::Values("ptp_only_case.json", "hybrid_chain10_case.json", "compliance_case.json",
+                                           "ptp_wander_case.json", "window_case.json"));
+
 // ---- The batch runs a saved case as the window runs it ---------------------------------
 
 class CaseRunsAsTheWindowTest : public CaseRoundTripTest {};

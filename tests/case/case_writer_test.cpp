@@ -49,7 +49,7 @@ TEST_P(ExampleCaseTest, ReadsBackTheSameCaseWhereverItIsWritten)
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleCaseTest,
                          ::testing::Values("ptp_only_case.json", "hybrid_chain10_case.json", "compliance_case.json",
-                                           "ptp_wander_case.json"));
+                                           "ptp_wander_case.json", "window_case.json"));
 
 TEST(CaseWriterTest, EveryKeyOfAFullCaseReadsBack)
 {
