@@ -214,9 +214,9 @@ public:
     // ---- end of Holdover menu ----
 
     // ---- Case files (PelorinGUI_Case.cpp) ----
-    // The window's setup as a case: what Save Case As... writes and what a run of the
-    // case in pelorin-batch does exactly as the Run button would. Input files are
-    // those the Loads last accepted. Throws CaseError, naming the field, for a setup a
+    // The window's setup as a case: what Save Case As... writes, and what pelorin-batch
+    // runs exactly as the Run button runs the window. Input files are those the Loads
+    // last accepted. Throws CaseError, naming the field, for a setup a
     // case cannot hold: a field whose text is not a number, an empty loop field (a
     // case would take the default where the window refuses the run), or Simulate
     // Holdover ticked without a loss time.
