@@ -7,6 +7,7 @@
 #include "app/CaseFromWindow.h"
 #include "app/CaseInputFiles.h"
 #include "app/CaseIntoWindow.h"
+#include "app/NamedObject.h"
 #include "case/CaseWriter.h"
 
 #include <QAction>
@@ -58,8 +59,7 @@ const char* const kNothingChanged = "Nothing in the window was changed.";
 void PelorinGUI::createCaseActions()
 {
     auto make = [this](const char* name, const QString& text, const QString& tip) {
-        auto* action = new QAction(text, this);
-        action->setObjectName(QString::fromLatin1(name));
+        auto* action = named(new QAction(text, this), name);
         action->setStatusTip(tip);
         menuFile->addAction(action);
         return action;
