@@ -65,6 +65,9 @@ TEST(NoiseFit, RecoversKnownCoefficientsFromTheirExactDeviation)
         {"white PM and white FM", coefficients(4e-23, 0, 1e-22, 0, 0),
          {NoiseType::WhitePM, NoiseType::WhiteFM}, {0.1, 1}},
         {"flicker FM alone, one point", coefficients(0, 0, 0, 7e-24, 0), {NoiseType::FlickerFM}, {1}},
+        // columns some 1e16 apart, beyond what an unscaled solve resolves
+        {"columns far apart", coefficients(1e-20, 0, 0, 0, 1e-36), {NoiseType::WhitePM, NoiseType::RandomWalkFM},
+         {0.1, 1, 10, 100, 1e3, 1e4, 1e5, 1e6}},
         {"a type asked for but absent", coefficients(0, 3e-23, 0, 0, 1e-29),
          {NoiseType::FlickerPM, NoiseType::WhiteFM, NoiseType::RandomWalkFM}, kDecadeAndHalfTaus},
     };
