@@ -112,8 +112,13 @@ std::vector<double> generateFrequencyNoise(const NoiseCoefficients& h, std::size
         std::vector<double>& input = inputs[static_cast<std::size_t>(filterExponent(type))];
         if (input.empty())
             input.assign(pointCount + 1, 0.0);
+        const double deviation = whiteNoiseDeviation(type, h[type], stepS);
+        if (!std::isfinite(deviation / stepS))
+            throw ValueError(std::string("noise coefficient ") + noiseTypeName(type) + " = "
+                             + numberToPlainText(h[type]) + " is too large at a step of "
+                             + numberToPlainText(stepS) + " s");
         RandomNormals normals(seed, noiseTypeIndex(type));
-        addToFilterInput(input, normals, type, whiteNoiseDeviation(type, h[type], stepS), stepS);
+        addToFilterInput(input, normals, type, deviation, stepS);
     }
     for (std::size_t beta = 0; beta < kFilterCount; ++beta) {
         if (inputs[beta].empty())

@@ -11,7 +11,7 @@
 // y is h_alpha f^alpha for f well below f_h = 1 / (2 s): the filter's response
 // 1 / |2 sin(pi f s)|^beta is (2 pi f s)^-beta there. Near f_h it lies above the
 // power law, which puts flicker PM's ADEV some 4 % above the model at tau = 4 s and
-// 2 % at 256 s (s = 1 s); the other types meet the model within 3 % from tau = 4 s.
+// 2 % at tau = 256 s; the other types meet the model within 3 % from tau = 4 s on.
 //
 // Type k draws its normals from sub-stream k of the seed (RandomNormals), whatever
 // other types are on, so the series of all types is, to rounding, the sum of the
@@ -28,8 +28,8 @@ namespace pelorin {
 std::vector<double> powerLawFilterTaps(double beta, std::size_t count);
 
 // pointCount values of y, zero where every h is zero. Throws ValueError for a step
-// that is not positive and finite and for a coefficient that is negative or not
-// finite (the text names its type). Memory: besides y, a series of N + 1 values per
+// that is not positive and finite and for a coefficient that is negative, not
+// finite or too large for the double range at this step (the text names its type). Memory: besides y, a series of N + 1 values per
 // filter in use and, with a flicker type, two transforms of about 2 N values.
 std::vector<double> generateFrequencyNoise(const NoiseCoefficients& h, std::size_t pointCount, double stepS,
                                            std::uint64_t seed);

@@ -335,6 +335,9 @@ TEST(NoiseGenerator, RefusesNegativeOrNonFiniteCoefficientsAndBadSteps)
         for (double bad : {nan, inf, -inf})
             expectFailure<ValueError>(std::string("noise coefficient ") + noiseTypeName(type),
                                       [&] { generateFrequencyNoise(onlyType(type, bad), 10, kStepS, 1); });
+    expectFailure<ValueError>("noise coefficient randomWalkFM = 1e+308 is too large at a step of 1000 s", [] {
+        generateFrequencyNoise(onlyType(NoiseType::RandomWalkFM, 1e308), 10, 1000.0, 1);
+    });
     for (double stepS : {0.0, -0.1, nan, inf})
         expectFailure<ValueError>("noise needs a positive finite step",
                                   [&] { generateFrequencyNoise(onlyType(NoiseType::WhiteFM, 1e-22), 10, stepS, 1); });
