@@ -6,16 +6,12 @@
 #include "core/NumberText.h"
 #include "core/RandomNormals.h"
 
-#include <array>
 #include <cmath>
 #include <string>
 
 namespace pelorin {
 
 namespace {
-
-// The filters, by their exponent beta.
-constexpr std::size_t kFilterCount = 3;
 
 bool madeAsPhase(NoiseType type) { return type == NoiseType::WhitePM || type == NoiseType::FlickerPM; }
 
@@ -47,40 +43,59 @@ void checkInputs(const NoiseCoefficients& h, double stepS)
                              + " must be a finite number >= 0, got " + numberToPlainText(h[type]));
 }
 
-// Adds the type's scaled white noise w, drawn as it goes, to the input of its filter
-// (N + 1 values), so that the filter's output at i + 1 is the type's y[i].
-// Frequency enters one sample late: input[j] += d w[j-1]. Phase enters as its first
-// difference over the step: input[j] += d (w[j] - w[j-1]) / s with w[-1] = 0; the
-// filter and the difference commute, so the output at i + 1 is (x[i+1] - x[i]) / s
-// of the filtered phase x. Types that share a filter then share its one pass.
-void addToFilterInput(std::vector<double>& input, RandomNormals& normals, NoiseType type, double deviation,
-                      double stepS)
-{
-    if (madeAsPhase(type)) {
-        const double scale = deviation / stepS;
-        double previous = 0.0;
-        for (double& value : input) {
-            const double w = normals.nextNormal();
-            value += scale * (w - previous);
-            previous = w;
-        }
-    } else {
-        for (std::size_t j = 1; j < input.size(); ++j)
-            input[j] += deviation * normals.nextNormal();
+// The input of the type's filter, sample by sample, such that the filter's output
+// at i + 1 is the type's y[i]. Frequency enters one sample late: u[0] = 0,
+// u[j] = d w[j-1]. Phase enters as its first difference over the step:
+// u[j] = d (w[j] - w[j-1]) / s with w[-1] = 0; the filter and the difference
+// commute, so the output at i + 1 is (x[i+1] - x[i]) / s of the filtered phase x.
+class FilterInput {
+public:
+    FilterInput(NoiseType type, double deviation, double stepS, std::uint64_t seed)
+        : normals_(seed, noiseTypeIndex(type)), phase_(madeAsPhase(type)),
+          scale_(phase_ ? deviation / stepS : deviation)
+    {
     }
-}
 
-// Passes the input through (1 - z^-1)^(-beta/2), in place.
-void applyFilter(std::vector<double>& input, std::size_t beta)
-{
-    if (beta == 1) {
-        PrefixConvolution(powerLawFilterTaps(1.0, input.size())).apply(input);
-    } else if (beta == 2) {
-        double sum = 0.0;
-        for (double& value : input) {
-            sum += value;
-            value = sum;
+    double next()
+    {
+        if (!phase_) {
+            const double u = scale_ * previous_;
+            previous_ = normals_.nextNormal();
+            return u;
         }
+        const double w = normals_.nextNormal();
+        const double u = scale_ * (w - previous_);
+        previous_ = w;
+        return u;
+    }
+
+private:
+    RandomNormals normals_;
+    bool phase_;
+    double scale_;
+    double previous_ = 0.0; // w[j-1]
+};
+
+// Adds the type to y, filtering its input on the way: white types need no filter
+// and random walk is a running sum; flicker inputs are only summed here, for the
+// one convolution all flicker types share.
+void addType(std::vector<double>& y, std::vector<double>& flickerInput, FilterInput input, NoiseType type)
+{
+    switch (filterExponent(type)) {
+    case 0:
+        input.next();
+        for (double& value : y)
+            value += input.next();
+        return;
+    case 2: {
+        double sum = input.next();
+        for (double& value : y)
+            value += (sum += input.next());
+        return;
+    }
+    default:
+        for (double& value : flickerInput)
+            value += input.next();
     }
 }
 
@@ -105,27 +120,23 @@ std::vector<double> generateFrequencyNoise(const NoiseCoefficients& h, std::size
     std::vector<double> y(pointCount, 0.0);
     if (pointCount == 0)
         return y;
-    std::array<std::vector<double>, kFilterCount> inputs; // allocated for the filters in use
+    std::vector<double> flickerInput; // N + 1 values once a flicker type is on
     for (NoiseType type : kNoiseTypes) {
         if (h[type] == 0.0)
             continue;
-        std::vector<double>& input = inputs[static_cast<std::size_t>(filterExponent(type))];
-        if (input.empty())
-            input.assign(pointCount + 1, 0.0);
         const double deviation = whiteNoiseDeviation(type, h[type], stepS);
         if (!std::isfinite(deviation / stepS))
             throw ValueError(std::string("noise coefficient ") + noiseTypeName(type) + " = "
                              + numberToPlainText(h[type]) + " is too large at a step of "
                              + numberToPlainText(stepS) + " s");
-        RandomNormals normals(seed, noiseTypeIndex(type));
-        addToFilterInput(input, normals, type, deviation, stepS);
+        if (filterExponent(type) == 1 && flickerInput.empty())
+            flickerInput.assign(pointCount + 1, 0.0);
+        addType(y, flickerInput, FilterInput(type, deviation, stepS, seed), type);
     }
-    for (std::size_t beta = 0; beta < kFilterCount; ++beta) {
-        if (inputs[beta].empty())
-            continue;
-        applyFilter(inputs[beta], beta);
+    if (!flickerInput.empty()) {
+        PrefixConvolution(powerLawFilterTaps(1.0, flickerInput.size())).apply(flickerInput);
         for (std::size_t i = 0; i < pointCount; ++i)
-            y[i] += inputs[beta][i + 1];
+            y[i] += flickerInput[i + 1];
     }
     return y;
 }

@@ -11,11 +11,13 @@
 // y is h_alpha f^alpha for f well below f_h = 1 / (2 s): the filter's response
 // 1 / |2 sin(pi f s)|^beta is (2 pi f s)^-beta there. Near f_h it lies above the
 // power law, which puts flicker PM's ADEV some 4 % above the model at tau = 4 s and
-// 2 % at tau = 256 s; the other types meet the model within 3 % from tau = 4 s on.
+// 2 % at 256 s; the other types meet the model within 3 % from 4 s on (s = 1 s: the
+// gaps follow tau / s).
 //
 // Type k draws its normals from sub-stream k of the seed (RandomNormals), whatever
 // other types are on, so the series of all types is, to rounding, the sum of the
-// series of each type alone. The same seed and inputs give the same bytes.
+// series of each type alone. Types that share a filter share its one pass. The same
+// seed and inputs give the same bytes.
 #include "core/NoiseModel.h"
 
 #include <cstddef>
@@ -29,8 +31,9 @@ std::vector<double> powerLawFilterTaps(double beta, std::size_t count);
 
 // pointCount values of y, zero where every h is zero. Throws ValueError for a step
 // that is not positive and finite and for a coefficient that is negative, not
-// finite or too large for the double range at this step (the text names its type). Memory: besides y, a series of N + 1 values per
-// filter in use and, with a flicker type, two transforms of about 2 N values.
+// finite or too large for the double range at this step (the text names its type).
+// Memory besides y: with a flicker type on, the flicker input (N + 1 values) and two
+// transforms of about 2 N values; white and random-walk types are added as drawn.
 std::vector<double> generateFrequencyNoise(const NoiseCoefficients& h, std::size_t pointCount, double stepS,
                                            std::uint64_t seed);
 
