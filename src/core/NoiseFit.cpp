@@ -30,7 +30,7 @@ void checkPoint(std::size_t index, const AdevPoint& point, double stepS)
                          + numberToPlainText(stepS) + " s");
     const double variance = point.adev * point.adev;
     if (!std::isnormal(variance))
-        throw ValueError(describePoint(index, point) + ": ADEV is too far from 1 to square");
+        throw ValueError(describePoint(index, point) + ": ADEV squared is out of the range of double numbers");
 }
 
 std::vector<NoiseType> distinctTypes(const std::vector<NoiseType>& types)

@@ -79,7 +79,8 @@ TEST(NoiseFit, RecoversKnownCoefficientsFromTheirExactDeviation)
             if (!asked)
                 EXPECT_EQ(fit.h[type], 0.0) << row.name << ", " << noiseTypeName(type);
             else if (row.truth[type] != 0.0)
-                EXPECT_TRUE(nearRelative(fit.h[type], row.truth[type], 1e-6)) << row.name << ", " << noiseTypeName(type);
+                EXPECT_TRUE(nearRelative(fit.h[type], row.truth[type], 1e-6))
+                    << row.name << ", " << noiseTypeName(type);
             else // absent: it adds nothing anywhere
                 for (const AdevPoint& point : points)
                     EXPECT_LE(fit.h[type] * unitAllanVariance(type, point.tauS, kStepS), 1e-9 * point.adev * point.adev)
@@ -134,18 +135,25 @@ TEST(NoiseFit, RefusesInvalidInputWithAClearMessage)
         {{{1, 1e-11}}, {}, kStepS, "the ADEV fit needs at least one noise type"},
         {{{1, 1e-11}, {10, 1e-11}}, fm, 0.0, "the ADEV fit needs a positive finite step, got 0 s"},
         {{{1, 1e-11}, {10, 1e-11}}, fm, nan, "the ADEV fit needs a positive finite step, got nan s"},
-        {{{1, 1e-11}, {0, 1e-11}}, fm, kStepS, "datasheet point 2 (tau 0 s, ADEV 1e-11): tau must be a positive number"},
-        {{{-1, 1e-11}, {1, 1e-11}}, fm, kStepS, "datasheet point 1 (tau -1 s, ADEV 1e-11): tau must be a positive number"},
-        {{{nan, 1e-11}, {1, 1e-11}}, fm, kStepS, "datasheet point 1 (tau nan s, ADEV 1e-11): tau must be a positive number"},
-        {{{inf, 1e-11}, {1, 1e-11}}, fm, kStepS, "datasheet point 1 (tau inf s, ADEV 1e-11): tau must be a positive number"},
+        {{{1, 1e-11}, {0, 1e-11}}, fm, kStepS,
+         "datasheet point 2 (tau 0 s, ADEV 1e-11): tau must be a positive number"},
+        {{{-1, 1e-11}, {1, 1e-11}}, fm, kStepS,
+         "datasheet point 1 (tau -1 s, ADEV 1e-11): tau must be a positive number"},
+        {{{nan, 1e-11}, {1, 1e-11}}, fm, kStepS,
+         "datasheet point 1 (tau nan s, ADEV 1e-11): tau must be a positive number"},
+        {{{inf, 1e-11}, {1, 1e-11}}, fm, kStepS,
+         "datasheet point 1 (tau inf s, ADEV 1e-11): tau must be a positive number"},
         {{{1, 1e-11}, {10, 0}}, fm, kStepS, "datasheet point 2 (tau 10 s, ADEV 0): ADEV must be a positive number"},
-        {{{1, -1e-11}, {10, 1e-11}}, fm, kStepS, "datasheet point 1 (tau 1 s, ADEV -1e-11): ADEV must be a positive number"},
+        {{{1, -1e-11}, {10, 1e-11}}, fm, kStepS,
+         "datasheet point 1 (tau 1 s, ADEV -1e-11): ADEV must be a positive number"},
         {{{1, inf}, {10, 1e-11}}, fm, kStepS, "datasheet point 1 (tau 1 s, ADEV inf): ADEV must be a positive number"},
         {{{1, nan}, {10, 1e-11}}, fm, kStepS, "datasheet point 1 (tau 1 s, ADEV nan): ADEV must be a positive number"},
         {{{0.01, 1e-11}, {1, 1e-11}}, fm, kStepS,
          "datasheet point 1 (tau 0.01 s, ADEV 1e-11): tau is shorter than the simulation step 0.1 s"},
-        {{{1, 1e-11}, {10, 1e-160}}, fm, kStepS, "datasheet point 2 (tau 10 s, ADEV 1e-160): ADEV is too far from 1 to square"},
-        {{{1, 1e200}, {10, 1e-11}}, fm, kStepS, "datasheet point 1 (tau 1 s, ADEV 1e+200): ADEV is too far from 1 to square"},
+        {{{1, 1e-11}, {10, 1e-160}}, fm, kStepS,
+         "datasheet point 2 (tau 10 s, ADEV 1e-160): ADEV squared is out of the range of double numbers"},
+        {{{1, 1e200}, {10, 1e-11}}, fm, kStepS,
+         "datasheet point 1 (tau 1 s, ADEV 1e+200): ADEV squared is out of the range of double numbers"},
         {{{1, 1e-11}, {100, 2e-11}}, allFive, kStepS,
          "the ADEV fit of 5 noise types needs at least 5 datasheet points, got 2; give more points or fewer types"},
         {{}, {NoiseType::WhiteFM, NoiseType::WhiteFM}, kStepS,

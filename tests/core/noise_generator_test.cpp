@@ -187,8 +187,8 @@ protected:
         for (NoiseType type : kNoiseTypes) {
             const double level = typicalLevel(type);
             for (std::size_t m : counts)
-                bands()[noiseTypeIndex(type)].push_back(
-                    {expectedAllanVariance(type, level, kPoints, m, kStepS), equivalentDegreesOfFreedom(type, kPoints, m)});
+                bands()[noiseTypeIndex(type)].push_back({expectedAllanVariance(type, level, kPoints, m, kStepS),
+                                                         equivalentDegreesOfFreedom(type, kPoints, m)});
             for (std::uint64_t seed = 1; seed <= kSeeds; ++seed) {
                 const std::vector<double> y = generateFrequencyNoise(onlyType(type, level), kPoints, kStepS, seed);
                 std::vector<double> variances;
