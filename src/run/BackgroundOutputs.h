@@ -26,7 +26,9 @@ namespace pelorin {
 class BackgroundOutputs {
 public:
     // With masks selected, the statistics are followed by the run's verdicts and the
-    // files by "Compliance.csv". The statistics take up to threadCount threads.
+    // files by "Compliance.csv". The statistics take up to threadCount threads. Files
+    // and figures are written as run.files() says, and the run's cancel flag stops
+    // the statistics and the files as it stops the engine.
     BackgroundOutputs(const SimulatedRun& run, const MaskSelection& masks, unsigned threadCount);
     ~BackgroundOutputs();
     BackgroundOutputs(const BackgroundOutputs&) = delete;
@@ -48,6 +50,7 @@ public:
 private:
     void stop();
 
+    const SimulatedRun& run_;
     RunStatistics statistics_;
     ComplianceReport compliance_;
     std::atomic<bool> stop_{false};

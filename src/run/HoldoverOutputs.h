@@ -5,6 +5,7 @@
 // it from the record.
 #include "core/HoldoverResults.h"
 #include "plot/PlotFacility.h"
+#include "run/ResultFiles.h"
 #include "run/ResultSeries.h"
 
 #include <string>
@@ -31,10 +32,13 @@ std::vector<FigureOverlay> holdoverThresholdOverlays(const HoldoverResults& resu
 std::string holdoverSaveBase(const std::string& lockStateSaveBase);
 
 // "<holdover base>TimeError.csv", "MTIE.csv", "TDEV.csv" and "Summary.csv", with a
-// column per simulated component as the lock-state files. Throws FileSystemError
-// naming a file that cannot be written.
-void writeHoldoverTimeErrorFile(const std::string& holdoverBase, const HoldoverResults& results);
-void writeHoldoverStatisticsFiles(const std::string& holdoverBase, const HoldoverStatistics& statistics);
-void writeHoldoverSummaryFile(const std::string& holdoverBase, const HoldoverResults& results);
+// column per simulated component as the lock-state files, written as `files` says.
+// Throws FileSystemError naming a file that cannot be written.
+void writeHoldoverTimeErrorFile(const std::string& holdoverBase, const HoldoverResults& results,
+                                const ResultFiles& files = {});
+void writeHoldoverStatisticsFiles(const std::string& holdoverBase, const HoldoverStatistics& statistics,
+                                  const ResultFiles& files = {});
+void writeHoldoverSummaryFile(const std::string& holdoverBase, const HoldoverResults& results,
+                              const ResultFiles& files = {});
 
 } // namespace pelorin
