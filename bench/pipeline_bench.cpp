@@ -1,6 +1,8 @@
 // One simulated day at 0.1 s (864,001 points) through the whole second half of a run:
 // hybrid chain of 10 nodes, all three contributors simulated also by themselves,
-// four CSV files with their component columns and sixteen PNG figures.
+// four CSV files with their component columns and sixteen PNG figures; and how soon
+// that run stops once it is cancelled.
+#include "core/Cancellation.h"
 #include "core/PelorinGUIData.h"
 #include "plot/PlotFacility.h"
 #include "run/ResultsPipeline.h"
@@ -11,8 +13,10 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -72,6 +76,48 @@ void BM_PipelineOneDayHybridWithComponents(benchmark::State& state)
     state.counters["mtieIntervals"] = static_cast<double>(d.outputDataMTIETauArrS.size());
 }
 BENCHMARK(BM_PipelineOneDayHybridWithComponents)->Unit(benchmark::kSecond)->Iterations(1);
+
+// How long Cancel takes: the same day, its flag raised from another thread the given
+// number of milliseconds into the run (in the engine, the statistics, the files and
+// figures, the last of them), timed from the raise until the run has stopped and
+// taken its files away. The time is the one reported.
+void BM_CancelLatencyOneDay(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const std::string saveBase = folder.filePath("day").toStdString();
+    pelorin::pelorinGUIData d = oneDayRecord();
+    const auto raiseAfter = std::chrono::milliseconds(state.range(0));
+    for (auto _ : state) {
+        pelorin::clearResults(d);
+        d.saveFilenameBase = saveBase;
+        pelorin::CancelFlag cancel;
+        pelorin::PipelineHooks hooks;
+        hooks.threadCount = pelorin::allCoresThreadCount();
+        hooks.cancel = &cancel;
+        std::chrono::steady_clock::time_point raisedAt;
+        std::thread raiser([&] {
+            std::this_thread::sleep_for(raiseAfter);
+            raisedAt = std::chrono::steady_clock::now();
+            cancel.raise();
+        });
+        bool cancelled = false;
+        try {
+            pelorin::runResultsPipeline(d, 1.0 / d.tProfileParamsProfilePointStep, hooks);
+        } catch (const pelorin::RunCancelled&) {
+            cancelled = true;
+        }
+        const auto stoppedAt = std::chrono::steady_clock::now();
+        raiser.join();
+        if (!cancelled) {
+            state.SkipWithError("the run ended before the flag was raised");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(stoppedAt - raisedAt).count());
+    }
+}
+BENCHMARK(BM_CancelLatencyOneDay)
+    ->Arg(100)->Arg(300)->Arg(600)->Arg(900)->Arg(1200)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One linear figure of a day of time error, as the pipeline saves eight of them.
 void BM_PlotAndSaveDayOfPoints(benchmark::State& state)
