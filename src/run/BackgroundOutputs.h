@@ -1,8 +1,8 @@
 #pragma once
 // The work of a run that needs no window (the statistics, the verdicts and the
 // result files) and the saving of its figures, on threads of their own while the
-// caller's thread draws the charts and renders the figures, which are widgets and
-// stay on that thread.
+// caller draws the charts and renders the figures, which are widgets and stay on the
+// thread that may use them.
 #include "plot/FigureWriter.h"
 #include "run/Compliance.h"
 #include "run/ResultSeries.h"

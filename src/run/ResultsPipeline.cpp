@@ -304,8 +304,8 @@ ComplianceReport runResultsPipeline(pelorinGUIData& data, double dataSampleRateH
     StagedFiles staged;
     run.simulated.staged = &staged;
     // From here on the record's time-domain results are only read: the statistics, the
-    // files and the saving of the figures go on beside the drawing, which stays on
-    // this thread.
+    // files and the saving of the figures go on beside the drawing, which is done on
+    // this thread or handed to the widget thread the hooks name.
     BackgroundOutputs outputs(run.simulated, masks, hooks.threadCount);
     try {
         drawTimeDomain(run, outputs);

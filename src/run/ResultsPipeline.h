@@ -22,6 +22,7 @@ struct PipelineHooks {
     unsigned threadCount = 1;
     // New progress value: 10, 19, 59 - 10c, 99 - 20c, then +20 per component block
     // (c = number of component blocks), then 100. The caller shows 1 before the run.
+    // Called on the pipeline's own thread.
     std::function<void(int)> progress;
     // The summary results as they are ready, each just before its PNG is written:
     // time error and frequency error against time, MTIE and TDEV against interval.
@@ -62,7 +63,8 @@ struct PipelineHooks {
 // Failures are thrown to the caller, which reports them: ValueError (a filter
 // cut-off out of range, too few points for a statistic, or values that are not
 // finite), FileSystemError (a result file that cannot be written), std::bad_alloc,
-// and RunCancelled when hooks.cancel is raised. Empty hooks are skipped.
+// and RunCancelled when hooks.cancel is raised. The record's results are then part
+// made, for the caller to clear or replace. Empty hooks are skipped.
 //
 // With masks selected, the run is also judged against them: "Compliance.csv" is
 // written beside the other files, and "SummaryMTIE.png" and "SummaryTDEV.png" draw
