@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -77,22 +78,35 @@ void BM_PipelineOneDayHybridWithComponents(benchmark::State& state)
 }
 BENCHMARK(BM_PipelineOneDayHybridWithComponents)->Unit(benchmark::kSecond)->Iterations(1);
 
-// How long Cancel takes: the same day, its flag raised from another thread the given
-// number of milliseconds into the run (in the engine, the statistics, the files and
-// figures, the last of them), timed from the raise until the run has stopped and
-// taken its files away. The time is the one reported.
+// How long Cancel takes: the same day, its flag raised from another thread at the
+// given percentage of the time an uncancelled run takes (10: in the engine; 30 to
+// 90: statistics, files, charts and figures), timed from the raise until the run has
+// stopped and taken its files away. That time is the one reported.
 void BM_CancelLatencyOneDay(benchmark::State& state)
 {
     QTemporaryDir folder;
     const std::string saveBase = folder.filePath("day").toStdString();
     pelorin::pelorinGUIData d = oneDayRecord();
-    const auto raiseAfter = std::chrono::milliseconds(state.range(0));
+    const double rateHz = 1.0 / d.tProfileParamsProfilePointStep;
+    pelorin::PipelineHooks hooks;
+    hooks.threadCount = pelorin::allCoresThreadCount();
+    // The shortest of three runs: the first one also pays for the first allocations.
+    static const std::chrono::duration<double> wholeRun = [&] {
+        std::chrono::duration<double> shortest = std::chrono::hours(1);
+        for (int k = 0; k < 3; ++k) {
+            pelorin::clearResults(d);
+            d.saveFilenameBase = saveBase;
+            const auto start = std::chrono::steady_clock::now();
+            pelorin::runResultsPipeline(d, rateHz, hooks);
+            shortest = std::min<std::chrono::duration<double>>(shortest, std::chrono::steady_clock::now() - start);
+        }
+        return shortest;
+    }();
+    const auto raiseAfter = wholeRun * (static_cast<double>(state.range(0)) / 100.0);
     for (auto _ : state) {
         pelorin::clearResults(d);
         d.saveFilenameBase = saveBase;
         pelorin::CancelFlag cancel;
-        pelorin::PipelineHooks hooks;
-        hooks.threadCount = pelorin::allCoresThreadCount();
         hooks.cancel = &cancel;
         std::chrono::steady_clock::time_point raisedAt;
         std::thread raiser([&] {
@@ -102,7 +116,7 @@ void BM_CancelLatencyOneDay(benchmark::State& state)
         });
         bool cancelled = false;
         try {
-            pelorin::runResultsPipeline(d, 1.0 / d.tProfileParamsProfilePointStep, hooks);
+            pelorin::runResultsPipeline(d, rateHz, hooks);
         } catch (const pelorin::RunCancelled&) {
             cancelled = true;
         }
@@ -114,9 +128,10 @@ void BM_CancelLatencyOneDay(benchmark::State& state)
         }
         state.SetIterationTime(std::chrono::duration<double>(stoppedAt - raisedAt).count());
     }
+    state.counters["wholeRunMs"] = 1000.0 * wholeRun.count();
 }
 BENCHMARK(BM_CancelLatencyOneDay)
-    ->Arg(100)->Arg(300)->Arg(600)->Arg(900)->Arg(1200)
+    ->Arg(10)->Arg(30)->Arg(50)->Arg(70)->Arg(90)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One linear figure of a day of time error, as the pipeline saves eight of them.
