@@ -1,6 +1,8 @@
 // One simulated day at 0.1 s (864,001 points) through the whole second half of a run:
 // hybrid chain of 10 nodes, all three contributors simulated also by themselves,
-// four CSV files with their component columns and sixteen PNG figures.
+// four CSV files with their component columns and sixteen PNG figures; and how soon
+// that run stops once it is cancelled.
+#include "core/Cancellation.h"
 #include "core/PelorinGUIData.h"
 #include "plot/PlotFacility.h"
 #include "run/ResultsPipeline.h"
@@ -11,8 +13,11 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -72,6 +77,62 @@ void BM_PipelineOneDayHybridWithComponents(benchmark::State& state)
     state.counters["mtieIntervals"] = static_cast<double>(d.outputDataMTIETauArrS.size());
 }
 BENCHMARK(BM_PipelineOneDayHybridWithComponents)->Unit(benchmark::kSecond)->Iterations(1);
+
+// How long Cancel takes: the same day, its flag raised from another thread at the
+// given percentage of the time an uncancelled run takes (10: in the engine; 30 to
+// 90: statistics, files, charts and figures), timed from the raise until the run has
+// stopped and taken its files away. That time is the one reported.
+void BM_CancelLatencyOneDay(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const std::string saveBase = folder.filePath("day").toStdString();
+    pelorin::pelorinGUIData d = oneDayRecord();
+    const double rateHz = 1.0 / d.tProfileParamsProfilePointStep;
+    pelorin::PipelineHooks hooks;
+    hooks.threadCount = pelorin::allCoresThreadCount();
+    // The shortest of three runs: the first one also pays for the first allocations.
+    static const std::chrono::duration<double> wholeRun = [&] {
+        std::chrono::duration<double> shortest = std::chrono::hours(1);
+        for (int k = 0; k < 3; ++k) {
+            pelorin::clearResults(d);
+            d.saveFilenameBase = saveBase;
+            const auto start = std::chrono::steady_clock::now();
+            pelorin::runResultsPipeline(d, rateHz, hooks);
+            shortest = std::min<std::chrono::duration<double>>(shortest, std::chrono::steady_clock::now() - start);
+        }
+        return shortest;
+    }();
+    const auto raiseAfter = wholeRun * (static_cast<double>(state.range(0)) / 100.0);
+    for (auto _ : state) {
+        pelorin::clearResults(d);
+        d.saveFilenameBase = saveBase;
+        pelorin::CancelFlag cancel;
+        hooks.cancel = &cancel;
+        std::chrono::steady_clock::time_point raisedAt;
+        std::thread raiser([&] {
+            std::this_thread::sleep_for(raiseAfter);
+            raisedAt = std::chrono::steady_clock::now();
+            cancel.raise();
+        });
+        bool cancelled = false;
+        try {
+            pelorin::runResultsPipeline(d, rateHz, hooks);
+        } catch (const pelorin::RunCancelled&) {
+            cancelled = true;
+        }
+        const auto stoppedAt = std::chrono::steady_clock::now();
+        raiser.join();
+        if (!cancelled) {
+            state.SkipWithError("the run ended before the flag was raised");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(stoppedAt - raisedAt).count());
+    }
+    state.counters["wholeRunMs"] = 1000.0 * wholeRun.count();
+}
+BENCHMARK(BM_CancelLatencyOneDay)
+    ->Arg(10)->Arg(30)->Arg(50)->Arg(70)->Arg(90)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One linear figure of a day of time error, as the pipeline saves eight of them.
 void BM_PlotAndSaveDayOfPoints(benchmark::State& state)

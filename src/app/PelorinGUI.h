@@ -124,13 +124,27 @@ public:
     // Run (PelorinGUI_Run.cpp).
     std::vector<double> GenerateTauArrayForMTIETDEV(double sampleInterval, double tauMax);
 
-    // The modal progress dialog, without cancel button; the caller owns it and
-    // sets its value (100 closes it). PelorinGUI_Charts.cpp.
+    // The modal progress dialog, without cancel button (a run adds its own,
+    // RunCancel.h); the caller owns it and sets its value (100 closes it).
+    // PelorinGUI_Charts.cpp.
     std::unique_ptr<QProgressDialog> StartProgressBar(const QString& titleText = "Simulation Progress",
                                                       const QString& barMessage = "Simulating...");
 
     // Run (PelorinGUI_Run.cpp).
     void PushbuttonRunCallback();
+
+    // The results on the charts, in the component views and in the status bar:
+    // taken out of the way before a run, and given back when the run is cancelled.
+    struct ShownResults {
+        pelorinGUIData record; // only its result fields are used
+        ComplianceReport compliance;
+        double sampleRateHz = 0; // 0: no run was on the charts
+    };
+    // Moves the record's results into the returned value (the record's are then empty).
+    ShownResults takeShownResults();
+    // Clears the charts and draws the given results again, with their verdicts and
+    // holdover summary, as the run that made them left them.
+    void restoreShownResults(ShownResults shown);
 
     // Component views (PelorinGUI_Components.cpp).
     void PushbuttonShowTEByComponentsCallback();

@@ -172,7 +172,7 @@ std::unique_ptr<QProgressDialog> PelorinGUI::StartProgressBar(const QString& tit
     dialog->setLabelText(barMessage);
     dialog->setModal(true);
     dialog->setValue(1);
-    dialog->setCancelButton(nullptr); // a run cannot be cancelled
+    dialog->setCancelButton(nullptr); // a run adds its own (RunCancel.h); plotting has none
     dialog->adjustSize();
 
     // The title bar has to show the whole title next to its buttons.

@@ -2,10 +2,15 @@
 //
 // The checks and the results pipeline live in src/run, shared with the batch
 // runner; this handler only feeds them the fields, shows their warnings, draws
-// what they hand back and reports their failures.
+// what they hand back and reports their failures. The pipeline runs on a thread of
+// its own while the GUI thread serves the progress dialog and its Cancel button;
+// its drawing comes back to the GUI thread.
 #include "app/PelorinGUI.h"
 
+#include "app/GuiThread.h"
 #include "app/HoldoverPlotWindow.h"
+#include "app/RunCancel.h"
+#include "core/Cancellation.h"
 #include "core/Errors.h"
 #include "run/FailureMessages.h"
 #include "core/NumberText.h"
@@ -20,6 +25,7 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QStatusBar>
 
 #include <initializer_list>
 #include <new>
@@ -84,24 +90,38 @@ void setComponentButtonsEnabled(PelorinGUI& w, bool enabled)
         button->setEnabled(enabled);
 }
 
-// Hooks of the pipeline: progress on the run's dialog and the four result charts.
-PipelineHooks windowHooks(PelorinGUI& w, QProgressDialog& progress)
+void drawTimeErrorChart(PelorinGUI& w, const std::vector<double>& timeS, const std::vector<double>& timeErrorNs)
+{
+    w.plotDataOnGUI(w.chartTimeErrVsTimeTotal, timeS, timeErrorNs, "Time Error", "Time (s)", "%.2g",
+                    "Time Error (ns)", "%.2g");
+}
+
+void drawFrequencyErrorChart(PelorinGUI& w, const std::vector<double>& timeS,
+                             const std::vector<double>& frequencyErrorPPB)
+{
+    w.plotDataOnGUI(w.chartFreqError, timeS, frequencyErrorPPB, "Frequency Error", "Time (s)", "%.2g",
+                    "Frequency Error (ppb)", "%.2g");
+}
+
+// Hooks of the pipeline, which runs on a thread of its own: progress on the run's
+// dialog and the four result charts, each done on the GUI thread.
+PipelineHooks windowHooks(PelorinGUI& w, QProgressDialog& progress, const CancelFlag& cancel)
 {
     PipelineHooks hooks;
     // The user waits on this run: it has every core.
     hooks.threadCount = allCoresThreadCount();
+    hooks.cancel = &cancel;
+    hooks.runOnWidgetThread = runOnGuiThread;
     // 100 closes the dialog; the handler sets it itself once the buttons are set.
     hooks.progress = [&progress](int value) {
         if (value < 100)
-            progress.setValue(value);
+            runOnGuiThread([&progress, value] { progress.setValue(value); });
     };
     hooks.drawTimeError = [&w](const std::vector<double>& x, const std::vector<double>& y) {
-        w.plotDataOnGUI(w.chartTimeErrVsTimeTotal, x, y, "Time Error", "Time (s)", "%.2g",
-                        "Time Error (ns)", "%.2g");
+        drawTimeErrorChart(w, x, y);
     };
     hooks.drawFrequencyError = [&w](const std::vector<double>& x, const std::vector<double>& y) {
-        w.plotDataOnGUI(w.chartFreqError, x, y, "Frequency Error", "Time (s)", "%.2g",
-                        "Frequency Error (ppb)", "%.2g");
+        drawFrequencyErrorChart(w, x, y);
     };
     hooks.drawMTIE = [&w](const std::vector<double>& x, const std::vector<double>& y) { w.drawMTIEChart(x, y); };
     hooks.drawTDEV = [&w](const std::vector<double>& x, const std::vector<double>& y) { w.drawTDEVChart(x, y); };
@@ -114,6 +134,7 @@ void runFromWindow(PelorinGUI& w, std::unique_ptr<QProgressDialog>& progress)
 {
     closeAllPlotWindows();
     w.holdoverWindow.reset();
+    w.statusBarMain->clearMessage();
 
     bool holdoverRefused = false;
     RunFieldTexts texts = readRunFields(w);
@@ -129,12 +150,24 @@ void runFromWindow(PelorinGUI& w, std::unique_ptr<QProgressDialog>& progress)
         return;
 
     w.guiData.simulationParamsDoSimulateSeparateComponents = w.checkBoxDoSimulateComponents->isChecked() ? 1 : 0;
+    PelorinGUI::ShownResults before = w.takeShownResults();
     w.ClearPreviosSimulationData();
     progress = w.StartProgressBar();
+    CancelFlag cancel;
+    offerCancel(*progress, cancel);
+    const PipelineHooks hooks = windowHooks(w, *progress, cancel);
+    const MaskSelection masks = w.maskSelection();
     ComplianceReport compliance;
     try {
-        compliance = runResultsPipeline(w.guiData, checks.dataSampleRateHz, windowHooks(w, *progress),
-                                        w.maskSelection(), texts.holdover);
+        runBesideEventLoop([&] {
+            compliance = runResultsPipeline(w.guiData, checks.dataSampleRateHz, hooks, masks, texts.holdover);
+        });
+    } catch (const RunCancelled&) {
+        // The run has left no file of its own; the window goes back to what it showed.
+        progress.reset();
+        w.restoreShownResults(std::move(before));
+        w.statusBarMain->showMessage("Run cancelled");
+        return;
     } catch (...) {
         // The files are written beside the charts: a run that fails leaves neither
         // half of its results on the charts nor in the component views.
@@ -149,6 +182,30 @@ void runFromWindow(PelorinGUI& w, std::unique_ptr<QProgressDialog>& progress)
 }
 
 } // namespace
+
+PelorinGUI::ShownResults PelorinGUI::takeShownResults()
+{
+    ShownResults shown;
+    swapResults(shown.record, guiData);
+    shown.compliance = runCompliance;
+    shown.sampleRateHz = runSampleRateHz;
+    return shown;
+}
+
+void PelorinGUI::restoreShownResults(ShownResults shown)
+{
+    ClearPreviosSimulationData();
+    swapResults(shown.record, guiData);
+    const std::vector<double>& time = guiData.outputDataSimulationTimeVector;
+    if (!guiData.outputDataTimeErrorTotalNs.empty()) {
+        drawTimeErrorChart(*this, time, guiData.outputDataTimeErrorTotalNs);
+        drawFrequencyErrorChart(*this, std::vector<double>(time.begin() + 1, time.end()),
+                                guiData.outputDataFrequencyErrorTotalPPB);
+    }
+    if (shown.sampleRateHz != 0)
+        showRunCompliance(std::move(shown.compliance), shown.sampleRateHz); // the statistics with their masks
+    showRunHoldover();
+}
 
 void PelorinGUI::ClearPreviosSimulationData()
 {

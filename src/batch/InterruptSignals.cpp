@@ -1,5 +1,7 @@
 #include "batch/InterruptSignals.h"
 
+#include <atomic>
+
 namespace pelorin {
 
 namespace {
@@ -7,8 +9,16 @@ namespace {
 // Written by the handler only, and read by the program: a handler may do nothing
 // more than set a variable of this type.
 volatile std::sig_atomic_t receivedSignal = 0;
+// The run's flag to raise as well: a lock-free atomic, which a handler may read.
+std::atomic<CancelFlag*> flagToRaise{nullptr};
+static_assert(std::atomic<CancelFlag*>::is_always_lock_free, "read by a signal handler");
 
-extern "C" void noteSignal(int signal) { receivedSignal = signal; }
+extern "C" void noteSignal(int signal)
+{
+    receivedSignal = signal;
+    if (CancelFlag* cancel = flagToRaise.load())
+        cancel->raise();
+}
 
 void install(int signal, struct sigaction& previous)
 {
@@ -22,9 +32,10 @@ void install(int signal, struct sigaction& previous)
 
 } // namespace
 
-InterruptSignals::InterruptSignals()
+InterruptSignals::InterruptSignals(CancelFlag* cancel)
 {
     receivedSignal = 0;
+    flagToRaise = cancel;
     install(SIGINT, previousInterrupt_);
     install(SIGTERM, previousTerminate_);
 }
@@ -33,6 +44,7 @@ InterruptSignals::~InterruptSignals()
 {
     sigaction(SIGINT, &previousInterrupt_, nullptr);
     sigaction(SIGTERM, &previousTerminate_, nullptr);
+    flagToRaise = nullptr;
 }
 
 int InterruptSignals::received() const { return receivedSignal; }

@@ -1,9 +1,12 @@
 #pragma once
-// SIGINT (Ctrl-C) and SIGTERM while a sweep runs here: rather than ending the program
-// at once, which would leave its workers running, its temporary folder behind and no
-// summary, they ask the sweep to stop. The handler only notes the signal; the sweep
-// asks received() as it runs. A second signal of the same kind ends the program at
-// once, as if no handler were installed.
+// SIGINT (Ctrl-C) and SIGTERM while a sweep or a single run goes on here: rather than
+// ending the program at once, which would leave a sweep's workers running, its
+// temporary folder behind and no summary, or a run's files half written, they ask
+// the work to stop. The handler only notes the signal (and raises the run's cancel
+// flag, when given); a sweep asks received() as it runs. A second signal of the same
+// kind ends the program at once, as if no handler were installed.
+#include "core/Cancellation.h"
+
 #include <csignal>
 #include <signal.h>
 
@@ -11,7 +14,8 @@ namespace pelorin {
 
 class InterruptSignals {
 public:
-    InterruptSignals();  // installs the handlers
+    // Installs the handlers; a signal also raises `cancel` when one is given.
+    explicit InterruptSignals(CancelFlag* cancel = nullptr);
     ~InterruptSignals(); // puts back the ones found
     InterruptSignals(const InterruptSignals&) = delete;
     InterruptSignals& operator=(const InterruptSignals&) = delete;

@@ -8,6 +8,7 @@
 #include "run/HoldoverOutputs.h"
 #include "run/ThreadBudget.h"
 #include "batch/CommandLine.h"
+#include "batch/InterruptSignals.h"
 #include "sweep/PointRun.h"
 #include "batch/ProgressBar.h"
 #include "batch/SweepCommand.h"
@@ -58,6 +59,25 @@ std::unique_ptr<QApplication> startApplication(char* programName)
     return std::make_unique<QApplication>(qtArgc, qtArgv);
 }
 
+// Ctrl-C or SIGTERM cancels the run at its next check rather than ending the program
+// with files half written: the run leaves none of its files, and the program ends
+// with the status the signal would have given it.
+int runInterruptibleCase(const pelorin::BatchCase& batchCase, pelorin::CaseRunOptions options)
+{
+    using namespace pelorin;
+    CancelFlag cancel;
+    options.cancel = &cancel;
+    InterruptSignals interrupts(&cancel);
+    try {
+        return runCase(batchCase, std::cerr, options);
+    } catch (const RunCancelled&) {
+        const int signal = interrupts.received();
+        std::cerr << "pelorin-batch: the run was interrupted (" << interruptName(signal)
+                  << "); it left no result file\n";
+        return interruptedStatus(signal);
+    }
+}
+
 int runSingleCase(const pelorin::BatchArguments& arguments, const QByteArray& caseText, const QString& caseFolder,
                   char* programName)
 {
@@ -97,8 +117,8 @@ int runSingleCase(const pelorin::BatchArguments& arguments, const QByteArray& ca
         options.progress = [&bar](int percent) { bar->show(percent); };
         options.progressStopped = [&bar] { bar->finish(); };
     }
-    const BatchStatus status = arguments.summaryRow ? runPointCase(batchCase, std::cerr, options, *arguments.summaryRow)
-                                                    : runCase(batchCase, std::cerr, options);
+    const int status = arguments.summaryRow ? runPointCase(batchCase, std::cerr, options, *arguments.summaryRow)
+                                            : runInterruptibleCase(batchCase, options);
     if (status == kBatchDone && arguments.requirePass && !compliant)
         return kBatchNotCompliant;
     return status;

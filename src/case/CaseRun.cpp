@@ -113,6 +113,7 @@ BatchStatus pressRun(pelorinGUIData& data, const BatchCase& c, const CaseRunOpti
     PipelineHooks pipelineHooks;
     pipelineHooks.threadCount = options.threadCount;
     pipelineHooks.progress = options.progress;
+    pipelineHooks.cancel = options.cancel;
     if (options.progress)
         options.progress(1);
     const ComplianceReport report =
@@ -135,6 +136,10 @@ BatchStatus runCase(const BatchCase& batchCase, std::ostream& out, const CaseRun
         return kBatchFailed;
     try {
         return pressRun(data, batchCase, options, out);
+    } catch (const RunCancelled&) {
+        if (options.progressStopped)
+            options.progressStopped();
+        throw;
     } catch (...) {
         if (options.progressStopped)
             options.progressStopped();

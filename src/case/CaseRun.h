@@ -4,6 +4,7 @@
 // files. Needs a QApplication (the PNG figures are drawn by widgets).
 #include "case/CaseMessages.h"
 #include "case/CaseFile.h"
+#include "core/Cancellation.h"
 #include "run/Compliance.h"
 
 #include <functional>
@@ -31,11 +32,15 @@ struct CaseRunOptions {
     std::function<void(const pelorinGUIData&, const ComplianceReport&)> finished;
     // The threads the run may keep busy (see PipelineHooks::threadCount).
     unsigned threadCount = 1;
+    // The caller's cancel flag (see PipelineHooks::cancel); none: not cancellable.
+    const CancelFlag* cancel = nullptr;
 };
 
 // Plays the case, printing every message with printBoxMessage on `out`, and returns
 // the exit status: kBatchDone, kBatchRefused (a check refused the run) or kBatchFailed.
-// Writes no "lastTProfileDefined.csv".
+// Writes no "lastTProfileDefined.csv". A run stopped by options.cancel throws
+// RunCancelled (after progressStopped) and prints nothing: the caller that raised
+// the flag says why, and no result file of the run is left.
 BatchStatus runCase(const BatchCase& batchCase, std::ostream& out, const CaseRunOptions& options = {});
 
 } // namespace pelorin

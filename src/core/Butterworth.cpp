@@ -4,6 +4,7 @@
 #include "core/MathConstants.h"
 #include "core/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <string>
@@ -84,20 +85,45 @@ SectionSet designButterworth(FilterType type, int order, double cutoff, double b
     return sections;
 }
 
-void filterInPlace(const SectionSet& sections, std::vector<double>& signal)
-{
-    for (const SecondOrderSection& c : sections) {
-        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-        for (double& sample : signal) {
-            const double x = sample;
+namespace {
+
+// One section's difference equation and its histories, carried from block to block.
+struct SectionFilter {
+    const SecondOrderSection& section;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+
+    void apply(double* sample, const double* end)
+    {
+        // Local taps and histories: the samples could alias the members, which would
+        // keep the compiler from holding them in registers.
+        const SecondOrderSection c = section;
+        double px1 = x1, px2 = x2, py1 = y1, py2 = y2;
+        for (; sample != end; ++sample) {
+            const double x = *sample;
             // y[n-1] is added last: everything before it does not wait for the
             // previous output, which keeps the loop-carried chain short.
-            const double y = (c.b0 * x + c.b1 * x1 + c.b2 * x2 - c.a2 * y2) - c.a1 * y1;
-            x2 = x1;
-            x1 = x;
-            y2 = y1;
-            y1 = y;
-            sample = y;
+            const double y = (c.b0 * x + c.b1 * px1 + c.b2 * px2 - c.a2 * py2) - c.a1 * py1;
+            px2 = px1;
+            px1 = x;
+            py2 = py1;
+            py1 = y;
+            *sample = y;
+        }
+        x1 = px1, x2 = px2, y1 = py1, y2 = py2;
+    }
+};
+
+} // namespace
+
+void filterInPlace(const SectionSet& sections, std::vector<double>& signal, const CancelFlag* cancel)
+{
+    double* const begin = signal.data();
+    const std::size_t size = signal.size();
+    for (const SecondOrderSection& section : sections) {
+        SectionFilter filter{section};
+        for (std::size_t start = 0; start < size; start += kSamplesBetweenCancelChecks) {
+            throwIfCancelled(cancel);
+            filter.apply(begin + start, begin + std::min(size, start + kSamplesBetweenCancelChecks));
         }
     }
 }

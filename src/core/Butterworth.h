@@ -17,6 +17,8 @@
 // has b2 = a2 = 0. Taps and histories are double: at a cut-off of 1e-4 the poles
 // sit within 1e-4 of the unit circle, and a day of drift-dominated phase runs to
 // hundreds of microseconds while the high-pass output is femtoseconds.
+#include "core/Cancellation.h"
+
 #include <vector>
 
 namespace pelorin {
@@ -44,8 +46,9 @@ constexpr int kMaxFilterOrder = 11;
 SectionSet designButterworth(FilterType type, int order, double cutoff, double bandwidthHz);
 
 // Filters the whole signal in place from a zero state (x and y taken as 0 before
-// the first sample).
-void filterInPlace(const SectionSet& sections, std::vector<double>& signal);
+// the first sample). With a cancel flag, checks it every kSamplesBetweenCancelChecks
+// samples of each section; a cancelled signal is left part filtered.
+void filterInPlace(const SectionSet& sections, std::vector<double>& signal, const CancelFlag* cancel = nullptr);
 
 // The same, leaving the input as it is.
 std::vector<double> filterSignal(const SectionSet& sections, const std::vector<double>& input);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -292,19 +293,6 @@ std::string copyWithColumn(const CsvCells& cells, const Matrix& dataToWrite, con
     return out;
 }
 
-// The copy sits beside the file: its name's last ".csv" becomes "TmpCopy.csv"
-// (only in the file's own name, so a folder named like "x.csv" stays as it is);
-// a name without ".csv" gets ".tmp" added.
-std::string temporaryNameFor(const std::string& fileName)
-{
-    const std::size_t lastSlash = fileName.rfind('/');
-    const std::size_t nameStart = lastSlash == std::string::npos ? 0 : lastSlash + 1;
-    const std::size_t dotCsv = fileName.rfind(".csv");
-    if (dotCsv == std::string::npos || dotCsv < nameStart)
-        return fileName + ".tmp";
-    return fileName.substr(0, dotCsv) + "TmpCopy.csv" + fileName.substr(dotCsv + 4);
-}
-
 // The rename that puts a finished temporary copy in place of the file.
 void replaceWithTemporary(const std::string& temporaryName, const std::string& fileName)
 {
@@ -403,6 +391,17 @@ char* writeText(char* out, const std::string& text)
 
 } // namespace
 
+std::string temporaryNameFor(const std::string& fileName)
+{
+    const std::size_t lastSlash = fileName.rfind('/');
+    const std::size_t nameStart = lastSlash == std::string::npos ? 0 : lastSlash + 1;
+    const std::size_t lastDot = fileName.rfind('.');
+    // Only a dot in the file's own name counts, so a folder named like "x.csv" stays as it is.
+    if (lastDot == std::string::npos || lastDot < nameStart)
+        return fileName + ".tmp";
+    return fileName.substr(0, lastDot) + "TmpCopy" + fileName.substr(lastDot);
+}
+
 Matrix readCSVText(std::istream& in, const std::string& sourceName)
 {
     // istream::read turns a failing source into badbit, where iterators would not.
@@ -451,6 +450,14 @@ void appendColumnToCSVFile(const std::string& fileName, const Matrix& dataToWrit
 
 void writeCSVColumns(const std::string& fileName, const std::vector<CsvColumn>& columns)
 {
+    const std::string temporaryName = temporaryNameFor(fileName);
+    writeCSVColumnsAs(temporaryName, fileName, columns);
+    replaceWithTemporary(temporaryName, fileName);
+}
+
+void writeCSVColumnsAs(const std::string& writtenName, const std::string& fileName,
+                       const std::vector<CsvColumn>& columns, const CancelFlag* cancel)
+{
     if (columns.empty())
         throw ValueError("a result file needs at least one column (\"" + fileName + "\")");
     std::string headerLine;
@@ -468,20 +475,22 @@ void writeCSVColumns(const std::string& fileName, const std::vector<CsvColumn>& 
     // A lone column is what writeCSVFile writes; appending re-ends every line with LF.
     const std::string lineEnd = columns.size() == 1 ? "\r\n" : "\n";
     headerLine += lineEnd;
-    const std::string temporaryName = temporaryNameFor(fileName);
-    ChunkedFileWriter out(temporaryName, fileName, columns.size() * (kLongestNumberText + 1) + 2);
+    ChunkedFileWriter out(writtenName, fileName, columns.size() * (kLongestNumberText + 1) + 2);
     out.put(headerLine);
-    for (std::size_t row = 0; row < rowCount; ++row) {
-        char* end = out.cursor();
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            if (c > 0)
-                *end++ = ',';
-            end = writeNumberText(end, (*columns[c].values)[row]);
+    for (std::size_t block = 0; block < rowCount; block += kSamplesBetweenCancelChecks) {
+        throwIfCancelled(cancel);
+        const std::size_t blockEnd = std::min(rowCount, block + kSamplesBetweenCancelChecks);
+        for (std::size_t row = block; row < blockEnd; ++row) {
+            char* end = out.cursor();
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                if (c > 0)
+                    *end++ = ',';
+                end = writeNumberText(end, (*columns[c].values)[row]);
+            }
+            out.advanceTo(writeText(end, lineEnd));
         }
-        out.advanceTo(writeText(end, lineEnd));
     }
     out.finish();
-    replaceWithTemporary(temporaryName, fileName);
 }
 
 std::string textRowsAsCSV(const std::vector<std::vector<std::string>>& rows, const std::string& fileName)
@@ -506,10 +515,15 @@ std::string textRowsAsCSV(const std::vector<std::vector<std::string>>& rows, con
 
 void writeCSVTextRows(const std::string& fileName, const std::vector<std::vector<std::string>>& rows)
 {
-    const std::string text = textRowsAsCSV(rows, fileName);
     const std::string temporaryName = temporaryNameFor(fileName);
-    writeWholeFile(temporaryName, text, OnWriteFailure::RemovePartialFile);
+    writeCSVTextRowsAs(temporaryName, fileName, rows);
     replaceWithTemporary(temporaryName, fileName);
+}
+
+void writeCSVTextRowsAs(const std::string& writtenName, const std::string& fileName,
+                        const std::vector<std::vector<std::string>>& rows)
+{
+    writeWholeFile(writtenName, textRowsAsCSV(rows, fileName), OnWriteFailure::RemovePartialFile);
 }
 
 std::vector<std::vector<std::string>> parseCSVTextRows(std::string_view text, const std::string& sourceName)

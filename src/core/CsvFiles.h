@@ -1,5 +1,6 @@
 #pragma once
 // Comma-separated files of numbers: every input and every result of the program.
+#include "core/Cancellation.h"
 #include "core/Matrix.h"
 
 #include <istream>
@@ -43,6 +44,20 @@ struct CsvColumn {
 // length are left out. FileSystemError when the file cannot be written.
 void writeCSVColumns(const std::string& fileName, const std::vector<CsvColumn>& columns);
 
+// Where a file is written until it is complete: beside it, with "TmpCopy" before the
+// last extension of its own name ("runMTIE.csv" -> "runMTIETmpCopy.csv",
+// "runSummaryTDEV.png" -> "runSummaryTDEVTmpCopy.png"); ".tmp" is added to a name
+// without one.
+std::string temporaryNameFor(const std::string& fileName);
+
+// writeCSVColumns without the rename, for a caller that puts the file in place itself
+// (with the other files of a run): the whole file under writtenName, its failures
+// naming fileName as writeCSVColumns's do. Nothing is left under writtenName when it
+// fails or is cancelled. With a cancel flag, checks it every
+// kSamplesBetweenCancelChecks rows and throws RunCancelled once it is raised.
+void writeCSVColumnsAs(const std::string& writtenName, const std::string& fileName,
+                       const std::vector<CsvColumn>& columns, const CancelFlag* cancel = nullptr);
+
 // Rows of text cells as CSV text: each cell quoted only where it holds a comma, a
 // double quote or a line break, a row of one empty cell written as "" (bare, it
 // would be a blank line, which reads back as a row without cells); lines end with
@@ -53,6 +68,10 @@ std::string textRowsAsCSV(const std::vector<std::vector<std::string>>& rows, con
 // Writes textRowsAsCSV(rows) under a temporary name and renames it, so the file is
 // complete or untouched. FileSystemError when it cannot be written.
 void writeCSVTextRows(const std::string& fileName, const std::vector<std::vector<std::string>>& rows);
+
+// The same without the rename: the text under writtenName, as writeCSVColumnsAs.
+void writeCSVTextRowsAs(const std::string& writtenName, const std::string& fileName,
+                        const std::vector<std::vector<std::string>>& rows);
 
 // Rows of text cells by the rules of readCSVText, so that every CSV file of the
 // program is read alike: a comma between cells; CR, LF or CR LF ends a row; a blank

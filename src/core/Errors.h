@@ -31,6 +31,9 @@ PELORIN_DECLARE_ERROR(FileSystemError)
 PELORIN_DECLARE_ERROR(ParseError)
 // A filter cut-off outside (0, 1), too few points for a statistic, a division by zero.
 PELORIN_DECLARE_ERROR(ValueError)
+// The user stopped the run (Cancel, Ctrl-C): not a failure. Whoever raised the run's
+// CancelFlag (core/Cancellation.h) catches it and says so in its own words.
+PELORIN_DECLARE_ERROR(RunCancelled)
 
 #undef PELORIN_DECLARE_ERROR
 

@@ -7,6 +7,7 @@
 #include "core/MathConstants.h"
 #include "core/Matrix.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,21 +80,37 @@ struct pelorinGUIData {
     double simulationParamsPTPLoopTimeConst = loopTimeConstant(0.1);
 };
 
+// The 19 result arrays of a record, listed once for every function over them.
+inline std::array<std::vector<double>*, 19> resultArrays(pelorinGUIData& d)
+{
+    return {&d.outputDataSimulationTimeVector, &d.outputDataTimeErrorTotalNs,
+            &d.outputDataTimeErrorDueToDriftNs, &d.outputDataTimeErrorDueToTempNs,
+            &d.outputDataTimeErrorDueToAllanDeviationNs, &d.outputDataFrequencyErrorTotalPPB,
+            &d.outputDataFrequencyErrorDueToDriftPPB, &d.outputDataFrequencyErrorDueToTempPPB,
+            &d.outputDataFrequencyErrorDueToAllanDeviationPPB, &d.outputDataMTIETauArrS,
+            &d.outputDataMTIETotalNs, &d.outputDataMTIEDueToDriftNs, &d.outputDataMTIEDueToTempNs,
+            &d.outputDataMTIEDueToAllanDeviationNs, &d.outputDataTDEVTauArrS,
+            &d.outputDataTDEVTotalNs, &d.outputDataTDEVDueToDriftNs, &d.outputDataTDEVDueToTempNs,
+            &d.outputDataTDEVDueToAllanDeviationNs};
+}
+
 // Empties the 19 result fields and the holdover results and gives their memory back.
 inline void clearResults(pelorinGUIData& d)
 {
-    for (std::vector<double>* v : {
-             &d.outputDataSimulationTimeVector, &d.outputDataTimeErrorTotalNs,
-             &d.outputDataTimeErrorDueToDriftNs, &d.outputDataTimeErrorDueToTempNs,
-             &d.outputDataTimeErrorDueToAllanDeviationNs, &d.outputDataFrequencyErrorTotalPPB,
-             &d.outputDataFrequencyErrorDueToDriftPPB, &d.outputDataFrequencyErrorDueToTempPPB,
-             &d.outputDataFrequencyErrorDueToAllanDeviationPPB, &d.outputDataMTIETauArrS,
-             &d.outputDataMTIETotalNs, &d.outputDataMTIEDueToDriftNs, &d.outputDataMTIEDueToTempNs,
-             &d.outputDataMTIEDueToAllanDeviationNs, &d.outputDataTDEVTauArrS,
-             &d.outputDataTDEVTotalNs, &d.outputDataTDEVDueToDriftNs, &d.outputDataTDEVDueToTempNs,
-             &d.outputDataTDEVDueToAllanDeviationNs})
+    for (std::vector<double>* v : resultArrays(d))
         std::vector<double>().swap(*v);
     d.holdover.reset();
+}
+
+// Exchanges the results of two records (the 19 result fields and the holdover
+// results) without copying them; their parameters and inputs stay where they are.
+inline void swapResults(pelorinGUIData& a, pelorinGUIData& b)
+{
+    const std::array<std::vector<double>*, 19> inA = resultArrays(a);
+    const std::array<std::vector<double>*, 19> inB = resultArrays(b);
+    for (std::size_t k = 0; k < inA.size(); ++k)
+        inA[k]->swap(*inB[k]);
+    a.holdover.swap(b.holdover);
 }
 
 } // namespace pelorin

@@ -120,13 +120,14 @@ void addInto(std::vector<double>& sum, const std::vector<double>& term)
 // phase, the same for every node, so the chain computes it once.
 void hybridNodeInPlace(std::vector<double>& syncE, std::vector<double>& ptp,
                        const std::vector<double>& hpOscillator, const SectionSet& lpSyncE,
-                       const SectionSet& hpPTP, const SectionSet& lpPTP, std::vector<double>& scratch)
+                       const SectionSet& hpPTP, const SectionSet& lpPTP, std::vector<double>& scratch,
+                       const CancelFlag* cancel)
 {
-    filterInPlace(lpSyncE, syncE);
+    filterInPlace(lpSyncE, syncE, cancel);
     addInto(syncE, hpOscillator);
     scratch = syncE;
-    filterInPlace(hpPTP, scratch);
-    filterInPlace(lpPTP, ptp);
+    filterInPlace(hpPTP, scratch, cancel);
+    filterInPlace(lpPTP, ptp, cancel);
     addInto(ptp, scratch);
 }
 
@@ -138,22 +139,23 @@ struct FreeRunTarget {
 };
 
 // The filtered phase at the chain's output; the phase buffer is used up.
-std::vector<double> passThroughChain(std::vector<double> phase, const LoopFilters& filters, FreeRunTarget keep)
+std::vector<double> passThroughChain(std::vector<double> phase, const LoopFilters& filters, FreeRunTarget keep,
+                                     const CancelFlag* cancel)
 {
     if (keep.phase && keep.reference == FreeRunReference::Oscillator)
         *keep.phase = phase;
     if (!filters.hybrid) {
-        filterInPlace(filters.hpPTP, phase);
+        filterInPlace(filters.hpPTP, phase, cancel);
         return phase;
     }
     // The first node receives SyncE and PTP references without phase error.
-    filterInPlace(filters.hpSyncE, phase);
+    filterInPlace(filters.hpSyncE, phase, cancel);
     const std::vector<double>& hpOscillator = phase;
     std::vector<double> syncE(phase.size(), 0.0);
     std::vector<double> ptp(phase.size(), 0.0);
     std::vector<double> scratch; // each node copies into it whole
     for (int node = 0; node < filters.chainLength; ++node)
-        hybridNodeInPlace(syncE, ptp, hpOscillator, filters.lpSyncE, filters.hpPTP, filters.lpPTP, scratch);
+        hybridNodeInPlace(syncE, ptp, hpOscillator, filters.lpSyncE, filters.hpPTP, filters.lpPTP, scratch, cancel);
     if (keep.phase && keep.reference == FreeRunReference::SyncE)
         *keep.phase = std::move(syncE);
     return ptp;
@@ -167,15 +169,15 @@ void radiansToNanoseconds(std::vector<double>& phase, double omega0)
 
 // Angular frequency (rad/s) -> phase (rad) -> chain -> time error (ns). The
 // array passed in becomes the phase; pass a copy to keep the original.
-std::vector<double> simulateTimeErrorNs(std::vector<double> omega, double stepS,
-                                        const LoopFilters& filters, double omega0, FreeRunTarget keep)
+std::vector<double> simulateTimeErrorNs(std::vector<double> omega, double stepS, const LoopFilters& filters,
+                                        double omega0, FreeRunTarget keep, const CancelFlag* cancel)
 {
     double runningSum = 0.0;
     for (double& value : omega) {
         runningSum += value;
         value = stepS * runningSum; // the first phase is s * omega[0], not 0
     }
-    std::vector<double> timeErrorNs = passThroughChain(std::move(omega), filters, keep);
+    std::vector<double> timeErrorNs = passThroughChain(std::move(omega), filters, keep, cancel);
     radiansToNanoseconds(timeErrorNs, omega0);
     if (keep.phase)
         radiansToNanoseconds(*keep.phase, omega0);
@@ -236,7 +238,7 @@ std::vector<double> firstDifferencePerStep(const std::vector<double>& values, do
 void releaseMemory(std::vector<double>& values) { std::vector<double>().swap(values); }
 
 void simulateClosedLoop(pelorinGUIData& d, FreeRunReference reference, ContributorSeriesNs* freeRun,
-                        unsigned threadCount);
+                        unsigned threadCount, const CancelFlag* cancel);
 
 } // namespace
 
@@ -315,22 +317,23 @@ ModelHybridTBC(const std::vector<double>& inputSyncE, const std::vector<double>&
     std::vector<double> ptp(inputPTP);
     const std::vector<double> hpOscillator = filterSignal(hpSyncE, inputOscillator);
     std::vector<double> scratch(inputOscillator.size());
-    hybridNodeInPlace(syncE, ptp, hpOscillator, lpSyncE, hpPTP, lpPTP, scratch);
+    hybridNodeInPlace(syncE, ptp, hpOscillator, lpSyncE, hpPTP, lpPTP, scratch, nullptr);
     return {std::move(syncE), std::move(ptp)};
 }
 
-void TimeErrorSimulationClosedLoop(pelorinGUIData& simulationData, unsigned threadCount)
+void TimeErrorSimulationClosedLoop(pelorinGUIData& simulationData, unsigned threadCount, const CancelFlag* cancel)
 {
-    simulateClosedLoop(simulationData, FreeRunReference::Oscillator, nullptr, threadCount);
+    simulateClosedLoop(simulationData, FreeRunReference::Oscillator, nullptr, threadCount, cancel);
 }
 
 void TimeErrorSimulationClosedLoop(pelorinGUIData& simulationData, FreeRunReference reference,
-                                   ContributorSeriesNs& freeRunPhaseNs, unsigned threadCount)
+                                   ContributorSeriesNs& freeRunPhaseNs, unsigned threadCount,
+                                   const CancelFlag* cancel)
 {
     if (reference == FreeRunReference::SyncE && simulationData.simulationParamsDoHybridSimulation == 0)
         throw ValueError("a PTP-only chain has no SyncE output to follow");
     freeRunPhaseNs = ContributorSeriesNs();
-    simulateClosedLoop(simulationData, reference, &freeRunPhaseNs, threadCount);
+    simulateClosedLoop(simulationData, reference, &freeRunPhaseNs, threadCount, cancel);
 }
 
 std::vector<double> SimulationTimeVector(const pelorinGUIData& simulationData)
@@ -341,9 +344,10 @@ std::vector<double> SimulationTimeVector(const pelorinGUIData& simulationData)
 
 namespace {
 
-// The engine; freeRun, when given, also receives the phase of the reference.
+// The engine; freeRun, when given, also receives the phase of the reference. The
+// contributors' arrays take a few milliseconds each, so a check between them is enough.
 void simulateClosedLoop(pelorinGUIData& d, FreeRunReference reference, ContributorSeriesNs* freeRun,
-                        unsigned threadCount)
+                        unsigned threadCount, const CancelFlag* cancel)
 {
     const double stepS = checkedStepS(d);
     const std::size_t n = simulationPointCount(d, stepS);
@@ -353,12 +357,16 @@ void simulateClosedLoop(pelorinGUIData& d, FreeRunReference reference, Contribut
     const bool components = d.simulationParamsDoSimulateSeparateComponents != 0;
 
     std::vector<double> omegaWander, omegaDrift, omegaTemperature;
+    throwIfCancelled(cancel);
     if (d.simulationParamsIncludeAllanDeviation)
         omegaWander = wanderOmega(d, n, omega0);
+    throwIfCancelled(cancel);
     if (d.simulationParamsIncludeDailyDrift)
         omegaDrift = driftOmega(d, d.outputDataSimulationTimeVector, omega0);
+    throwIfCancelled(cancel);
     if (d.simulationParamsIncludeTemperature)
         omegaTemperature = temperatureOmega(d, n, omega0);
+    throwIfCancelled(cancel);
     std::vector<double> omegaTotal = CalculateTotalOmega(omegaTemperature, omegaDrift, omegaWander, d, n);
 
     // The total and each contributor pass the chain by themselves: independent series,
@@ -368,8 +376,8 @@ void simulateClosedLoop(pelorinGUIData& d, FreeRunReference reference, Contribut
     auto simulate = [&](std::vector<double>& omega, std::vector<double>& timeErrorNs,
                         std::vector<double> ContributorSeriesNs::*freeRunPhase) {
         const FreeRunTarget keep{reference, freeRun ? &(freeRun->*freeRunPhase) : nullptr};
-        chains.push_back([&omega, &timeErrorNs, keep, stepS, &filters, omega0] {
-            timeErrorNs = simulateTimeErrorNs(std::move(omega), stepS, filters, omega0, keep);
+        chains.push_back([&omega, &timeErrorNs, keep, stepS, &filters, omega0, cancel] {
+            timeErrorNs = simulateTimeErrorNs(std::move(omega), stepS, filters, omega0, keep, cancel);
             releaseMemory(omega);
         });
     };

@@ -2,6 +2,7 @@
 // The time-error simulation engine: frequency contributors -> phase -> loop filters
 // of a PTP-only or hybrid T-BC chain -> time error and frequency error.
 #include "core/Butterworth.h"
+#include "core/Cancellation.h"
 #include "core/ContributorSeries.h"
 #include "core/PelorinGUIData.h"
 
@@ -19,7 +20,10 @@ namespace pelorin {
 // that is not positive, a chain shorter than 1 node in hybrid mode, and for a
 // missing input of a contributor that is on (carrier frequency, daily drift, gate
 // time, trend, curve or profile); std::bad_alloc when the arrays do not fit.
-void TimeErrorSimulationClosedLoop(pelorinGUIData& simulationData, unsigned threadCount = 1);
+// With a cancel flag, checks it between its steps and inside the filter passes, and
+// throws RunCancelled once it is raised, leaving the result fields part made.
+void TimeErrorSimulationClosedLoop(pelorinGUIData& simulationData, unsigned threadCount = 1,
+                                   const CancelFlag* cancel = nullptr);
 
 // What the last node of the chain follows once its PTP loop stops: its own
 // oscillator, or (hybrid only) its SyncE output.
@@ -31,7 +35,8 @@ enum class FreeRunReference { Oscillator, SyncE };
 // record's results are exactly those of the call above. Throws as above, and
 // ValueError for the SyncE reference in a PTP-only chain.
 void TimeErrorSimulationClosedLoop(pelorinGUIData& simulationData, FreeRunReference reference,
-                                   ContributorSeriesNs& freeRunPhaseNs, unsigned threadCount = 1);
+                                   ContributorSeriesNs& freeRunPhaseNs, unsigned threadCount = 1,
+                                   const CancelFlag* cancel = nullptr);
 
 // The time vector (s) the simulation of this record runs on, with the same checks.
 std::vector<double> SimulationTimeVector(const pelorinGUIData& simulationData);

@@ -103,7 +103,10 @@ double widenWindows(double* hi, double* lo, std::size_t n, std::size_t width, st
 
 // Largest peak-to-peak value over all windows of `width` samples, for each width in
 // ascending order, by widening the extremes of the previous width.
-std::vector<double> largestWindowSpreads(const std::vector<double>& x, const std::vector<std::size_t>& widths)
+// A pass streams at memory speed, a few milliseconds for a day: a check before each
+// one is enough.
+std::vector<double> largestWindowSpreads(const std::vector<double>& x, const std::vector<std::size_t>& widths,
+                                         const CancelFlag* cancel)
 {
     std::vector<double> hi(x);
     std::vector<double> lo(x);
@@ -113,6 +116,7 @@ std::vector<double> largestWindowSpreads(const std::vector<double>& x, const std
     for (std::size_t target : widths) {
         double spread = 0;
         while (width < target) {
+            throwIfCancelled(cancel);
             const std::size_t wider = std::min(target, 2 * width);
             spread = widenWindows(hi.data(), lo.data(), x.size(), width, wider);
             width = wider;
@@ -122,24 +126,48 @@ std::vector<double> largestWindowSpreads(const std::vector<double>& x, const std
     return spreads;
 }
 
-// TDEV at count m by the running sum S_(j+1) = S_j + x[j+3m] - 3x[j+2m] + 3x[j+m] - x[j].
-// The increments cancel large, nearly equal phase values (drift-dominated data), and
-// the running sum carries every rounding error forward, so both the increments and
-// the sums are kept in long double.
-double tdevAtCount(const std::vector<double>& x, std::size_t m)
-{
-    using Wide = long double;
-    const std::size_t termCount = x.size() - 3 * m + 1;
+using Wide = long double;
+
+// The running sum of TDEV and the sum of its squares, carried from block to block.
+struct TdevSums {
     Wide s = 0;
-    for (std::size_t i = 0; i < m; ++i)
-        s += (Wide(x[i + 2 * m]) - Wide(x[i + m])) - (Wide(x[i + m]) - Wide(x[i]));
-    Wide sumOfSquares = s * s;
-    for (std::size_t j = 0; j + 1 < termCount; ++j) {
+    Wide sumOfSquares = 0;
+};
+
+// Terms j of [first, last) of the running sum below. A function of its own, never
+// inlined: with the cancel check (a call that may throw) in the same loop nest, the
+// compiler keeps the two long doubles in memory instead of on the x87 stack, and
+// the loop runs four times slower.
+[[gnu::noinline]] TdevSums addTdevTerms(const std::vector<double>& x, std::size_t m, std::size_t first, std::size_t last,
+                      TdevSums sums)
+{
+    Wide s = sums.s;
+    Wide sumOfSquares = sums.sumOfSquares;
+    for (std::size_t j = first; j < last; ++j) {
         s += (Wide(x[j + 3 * m]) - Wide(x[j])) - 3 * (Wide(x[j + 2 * m]) - Wide(x[j + m]));
         sumOfSquares += s * s;
     }
+    return {s, sumOfSquares};
+}
+
+// TDEV at count m by the running sum S_(j+1) = S_j + x[j+3m] - 3x[j+2m] + 3x[j+m] - x[j].
+// The increments cancel large, nearly equal phase values (drift-dominated data), and
+// the running sum carries every rounding error forward, so both the increments and
+// the sums are kept in long double, which is slow enough for a check every
+// kSamplesBetweenCancelChecks terms.
+double tdevAtCount(const std::vector<double>& x, std::size_t m, const CancelFlag* cancel)
+{
+    const std::size_t termCount = x.size() - 3 * m + 1;
+    TdevSums sums;
+    for (std::size_t i = 0; i < m; ++i)
+        sums.s += (Wide(x[i + 2 * m]) - Wide(x[i + m])) - (Wide(x[i + m]) - Wide(x[i]));
+    sums.sumOfSquares = sums.s * sums.s;
+    for (std::size_t block = 0; block + 1 < termCount; block += kSamplesBetweenCancelChecks) {
+        throwIfCancelled(cancel);
+        sums = addTdevTerms(x, m, block, std::min(termCount - 1, block + kSamplesBetweenCancelChecks), sums);
+    }
     const Wide mWide = Wide(m);
-    return static_cast<double>(std::sqrt(sumOfSquares / (6 * mWide * mWide * Wide(termCount))));
+    return static_cast<double>(std::sqrt(sums.sumOfSquares / (6 * mWide * mWide * Wide(termCount))));
 }
 
 } // namespace
@@ -182,14 +210,14 @@ std::vector<std::size_t> tdevSampleCounts(std::size_t pointCount, double sampleR
 }
 
 StabilityResult computeMTIEAtCounts(const std::vector<double>& phase, double sampleRateHz,
-                                    const std::vector<std::size_t>& sampleCounts)
+                                    const std::vector<std::size_t>& sampleCounts, const CancelFlag* cancel)
 {
     checkSampleRate("MTIE", sampleRateHz);
     const std::vector<std::size_t> counts = usableCounts(sampleCounts, "MTIE", phase.size(), mtieHasTwoTerms);
     std::vector<std::size_t> widths(counts);
     for (std::size_t& width : widths)
         ++width; // m + 1 samples per window
-    const std::vector<double> spreads = largestWindowSpreads(phase, widths);
+    const std::vector<double> spreads = largestWindowSpreads(phase, widths, cancel);
     StabilityResult result = emptyResult(counts.size());
     for (std::size_t k = 0; k < counts.size(); ++k)
         addRow(result, counts[k], sampleRateHz, spreads[k]);
@@ -197,13 +225,13 @@ StabilityResult computeMTIEAtCounts(const std::vector<double>& phase, double sam
 }
 
 StabilityResult computeTDEVAtCounts(const std::vector<double>& phase, double sampleRateHz,
-                                    const std::vector<std::size_t>& sampleCounts)
+                                    const std::vector<std::size_t>& sampleCounts, const CancelFlag* cancel)
 {
     checkSampleRate("TDEV", sampleRateHz);
     const std::vector<std::size_t> counts = usableCounts(sampleCounts, "TDEV", phase.size(), tdevHasTwoTerms);
     StabilityResult result = emptyResult(counts.size());
     for (std::size_t m : counts)
-        addRow(result, m, sampleRateHz, tdevAtCount(phase, m));
+        addRow(result, m, sampleRateHz, tdevAtCount(phase, m, cancel));
     return result;
 }
 

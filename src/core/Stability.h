@@ -1,6 +1,8 @@
 #pragma once
 // Observation-interval grid and the time-stability statistics MTIE and TDEV of
 // phase (time-error) data.
+#include "core/Cancellation.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -38,9 +40,13 @@ std::vector<std::size_t> tdevSampleCounts(std::size_t pointCount, double sampleR
 // The same statistics at given sample counts (the summary's own), so that component
 // results line up with the summary row by row: turning a returned interval m / r back
 // into a count can lose a sample (r = 100 Hz, m = 29). Same dropping rules and failures.
+// With a cancel flag, they check it before each pass over the phase (MTIE) or every
+// kSamplesBetweenCancelChecks terms (TDEV), and throw RunCancelled once it is raised.
 StabilityResult computeMTIEAtCounts(const std::vector<double>& phase, double sampleRateHz,
-                                    const std::vector<std::size_t>& sampleCounts);
+                                    const std::vector<std::size_t>& sampleCounts,
+                                    const CancelFlag* cancel = nullptr);
 StabilityResult computeTDEVAtCounts(const std::vector<double>& phase, double sampleRateHz,
-                                    const std::vector<std::size_t>& sampleCounts);
+                                    const std::vector<std::size_t>& sampleCounts,
+                                    const CancelFlag* cancel = nullptr);
 
 } // namespace pelorin

@@ -2,6 +2,8 @@
 
 #include "plot/PlotFacility.h"
 
+#include <utility>
+
 namespace pelorin {
 
 FigureWriter::FigureWriter() : thread_([this] { saveQueued(); }) {}
@@ -16,11 +18,11 @@ FigureWriter::~FigureWriter()
     thread_.join();
 }
 
-void FigureWriter::save(QImage image, std::string fileName)
+void FigureWriter::save(QImage image, std::string fileName, std::string writtenName)
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        queue_.emplace_back(std::move(image), std::move(fileName));
+        queue_.push_back({std::move(image), std::move(fileName), std::move(writtenName)});
     }
     changed_.notify_all();
 }
@@ -53,13 +55,13 @@ void FigureWriter::saveQueued()
         changed_.wait(lock, [this] { return !queue_.empty() || closing_; });
         if (queue_.empty())
             return; // closing, nothing left
-        std::pair<QImage, std::string> figure = std::move(queue_.front());
+        Figure figure = std::move(queue_.front());
         queue_.pop_front();
         busy_ = true;
         lock.unlock();
         std::exception_ptr failure;
         try {
-            saveFigureImage(figure.first, figure.second);
+            saveFigureImage(figure.image, figure.fileName, figure.writtenName);
         } catch (...) {
             failure = std::current_exception();
         }

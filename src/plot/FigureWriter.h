@@ -9,7 +9,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <utility>
 
 namespace pelorin {
 
@@ -21,8 +20,9 @@ public:
     FigureWriter(const FigureWriter&) = delete;
     FigureWriter& operator=(const FigureWriter&) = delete;
 
-    // Queues the figure to be saved as PNG under the file name.
-    void save(QImage image, std::string fileName);
+    // Queues the figure to be saved as PNG under the file name, or under writtenName
+    // when given (see saveFigureImage).
+    void save(QImage image, std::string fileName, std::string writtenName = {});
     // Whether a figure has failed to save so far.
     bool failed() const;
     // Waits until every queued figure is saved; rethrows the first failure
@@ -36,7 +36,12 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<std::pair<QImage, std::string>> queue_;
+    struct Figure {
+        QImage image;
+        std::string fileName;
+        std::string writtenName;
+    };
+    std::deque<Figure> queue_;
     bool busy_ = false;
     bool closing_ = false;
     std::exception_ptr failure_;

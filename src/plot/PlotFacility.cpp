@@ -273,9 +273,10 @@ QImage renderFigureWithOverlays(const std::vector<double>& xAray, const std::vec
     return renderFigureImage(plot);
 }
 
-void saveFigureImage(const QImage& image, const std::string& plotFilename)
+void saveFigureImage(const QImage& image, const std::string& plotFilename, const std::string& writtenName)
 {
-    if (image.isNull() || !image.save(QString::fromStdString(plotFilename), "PNG", kPngQualityZlibLevel3))
+    const std::string& target = writtenName.empty() ? plotFilename : writtenName;
+    if (image.isNull() || !image.save(QString::fromStdString(target), "PNG", kPngQualityZlibLevel3))
         throw FileSystemError("cannot write the plot file '" + plotFilename + "'");
 }
 

@@ -31,11 +31,13 @@ void plotAndSaveData(const std::vector<double>& xAray, const std::vector<double>
 // The two halves of saving a PNG figure, for callers that save figures while other
 // work goes on: renderFigure draws the figure plotAndSaveData would save (on the GUI
 // thread, as every widget), saveFigureImage encodes and writes it as PNG and may run
-// on any thread. Throws as plotAndSaveData does.
+// on any thread. Throws as plotAndSaveData does. Given a writtenName (a temporary
+// name the caller puts in place later), the PNG is written there, and a failure
+// still names plotFilename.
 QImage renderFigure(const std::vector<double>& xAray, const std::vector<double>& yArray, int xLogScale = 0,
                     int yLogScale = 0, const std::string& xLabel = "", const std::string& yLabel = "",
                     const std::string& titleText = "");
-void saveFigureImage(const QImage& image, const std::string& plotFilename);
+void saveFigureImage(const QImage& image, const std::string& plotFilename, const std::string& writtenName = {});
 
 // A line drawn over a figure's data, named in its legend: a limit (dashed) or a
 // curve that goes with the data (solid). A mirrored line is drawn at -y as well, in

@@ -6,6 +6,7 @@
 namespace pelorin {
 
 BackgroundOutputs::BackgroundOutputs(const SimulatedRun& run, const MaskSelection& masks, unsigned threadCount)
+    : run_(run)
 {
     statisticsReady_ = std::async(std::launch::async, [this, &run, &masks, threadCount] {
                            statistics_ = computeRunStatistics(run, threadCount);
@@ -22,7 +23,7 @@ BackgroundOutputs::BackgroundOutputs(const SimulatedRun& run, const MaskSelectio
             if (!stop_)
                 writeStatisticsFiles(run, statistics_);
             if (!stop_ && !compliance_.empty())
-                writeComplianceFile(run.path("Compliance.csv"), compliance_);
+                writeComplianceFile(run.path("Compliance.csv"), compliance_, run.files());
         } catch (...) {
             filesFailure_ = std::current_exception(); // read only after the future is ready
             filesFailed_ = true;
@@ -45,7 +46,8 @@ const RunStatistics& BackgroundOutputs::statistics()
 
 void BackgroundOutputs::saveFigure(QImage image, std::string fileName)
 {
-    figures_.save(std::move(image), std::move(fileName));
+    std::string writtenName = run_.files().figureWrittenName(fileName);
+    figures_.save(std::move(image), std::move(fileName), std::move(writtenName));
 }
 
 void BackgroundOutputs::throwIfFailed()

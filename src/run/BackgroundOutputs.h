@@ -1,8 +1,8 @@
 #pragma once
 // The work of a run that needs no window (the statistics, the verdicts and the
 // result files) and the saving of its figures, on threads of their own while the
-// caller's thread draws the charts and renders the figures, which are widgets and
-// stay on that thread.
+// caller draws the charts and renders the figures, which are widgets and stay on the
+// thread that may use them.
 #include "plot/FigureWriter.h"
 #include "run/Compliance.h"
 #include "run/ResultSeries.h"
@@ -26,7 +26,9 @@ namespace pelorin {
 class BackgroundOutputs {
 public:
     // With masks selected, the statistics are followed by the run's verdicts and the
-    // files by "Compliance.csv". The statistics take up to threadCount threads.
+    // files by "Compliance.csv". The statistics take up to threadCount threads. Files
+    // and figures are written as run.files() says, and the run's cancel flag stops
+    // the statistics and the files as it stops the engine.
     BackgroundOutputs(const SimulatedRun& run, const MaskSelection& masks, unsigned threadCount);
     ~BackgroundOutputs();
     BackgroundOutputs(const BackgroundOutputs&) = delete;
@@ -48,6 +50,7 @@ public:
 private:
     void stop();
 
+    const SimulatedRun& run_;
     RunStatistics statistics_;
     ComplianceReport compliance_;
     std::atomic<bool> stop_{false};

@@ -29,13 +29,14 @@ bool needsLowPass(const std::vector<MaskFamily>& families, std::optional<MaskMet
 
 // A statistic of the low-passed phase at the intervals the run's own one used.
 std::vector<double> statisticAtTheRunsIntervals(const std::vector<double>& phaseS, double sampleRateHz,
-                                                const std::vector<double>& tauS, MaskMetric metric)
+                                                const std::vector<double>& tauS, MaskMetric metric,
+                                                const CancelFlag* cancel)
 {
     std::vector<std::size_t> counts(tauS.size());
     for (std::size_t i = 0; i < tauS.size(); ++i)
         counts[i] = static_cast<std::size_t>(std::llround(tauS[i] * sampleRateHz));
-    StabilityResult r = metric == MaskMetric::MTIE ? computeMTIEAtCounts(phaseS, sampleRateHz, counts)
-                                                    : computeTDEVAtCounts(phaseS, sampleRateHz, counts);
+    StabilityResult r = metric == MaskMetric::MTIE ? computeMTIEAtCounts(phaseS, sampleRateHz, counts, cancel)
+                                                    : computeTDEVAtCounts(phaseS, sampleRateHz, counts, cancel);
     return inNanoseconds(std::move(r.values));
 }
 
@@ -151,9 +152,11 @@ ComplianceReport judgeRun(const JudgedSeries& run, const MaskSelection& selectio
         report.unfiltered = !filtered;
         const std::vector<double> lowPassedS = phaseInSeconds(lowPassedNs);
         if (needsLowPass(families, MaskMetric::MTIE))
-            report.dteMtieNs = statisticAtTheRunsIntervals(lowPassedS, run.sampleRateHz, run.mtieTauS, MaskMetric::MTIE);
+            report.dteMtieNs = statisticAtTheRunsIntervals(lowPassedS, run.sampleRateHz, run.mtieTauS,
+                                                           MaskMetric::MTIE, run.cancel);
         if (needsLowPass(families, MaskMetric::TDEV))
-            report.dteTdevNs = statisticAtTheRunsIntervals(lowPassedS, run.sampleRateHz, run.tdevTauS, MaskMetric::TDEV);
+            report.dteTdevNs = statisticAtTheRunsIntervals(lowPassedS, run.sampleRateHz, run.tdevTauS,
+                                                           MaskMetric::TDEV, run.cancel);
     }
     for (const MaskFamily& family : families) {
         FamilyVerdict judged{family.name, Verdict::Pass, {}};
@@ -176,9 +179,9 @@ ComplianceReport judgeRecord(const pelorinGUIData& d, double sampleRateHz, const
                     selection);
 }
 
-void writeComplianceFile(const std::string& fileName, const ComplianceReport& report)
+void writeComplianceFile(const std::string& fileName, const ComplianceReport& report, const ResultFiles& files)
 {
-    writeCSVTextRows(fileName, complianceRows(report, kFileNumbers));
+    files.writeTextRows(fileName, complianceRows(report, kFileNumbers));
 }
 
 std::vector<MaskLine> maskLimitLines(const MaskSelection& selection, MaskMetric metric, double firstTauS,

@@ -3,6 +3,7 @@
 // the dTE_L statistics that filtered limits are measured on, the compliance file,
 // and the mask lines the charts and figures draw.
 #include "core/ComplianceVerdict.h"
+#include "run/ResultFiles.h"
 
 #include <cstddef>
 #include <string>
@@ -31,6 +32,8 @@ struct JudgedSeries {
     const std::vector<double>& mtieNs;
     const std::vector<double>& tdevTauS;
     const std::vector<double>& tdevNs;
+    // The run's cancel flag: the dTE_L statistics check it as the run's own do.
+    const CancelFlag* cancel = nullptr;
 };
 
 struct ComplianceReport {
@@ -53,7 +56,9 @@ ComplianceReport judgeRecord(const pelorinGUIData& data, double sampleRateHz, co
 
 // "<save base>Compliance.csv": one row per limit under the header
 // Mask,Limit,Verdict,Worst margin (ns),At tau (s),First failing tau (s),Checked up to tau (s).
-void writeComplianceFile(const std::string& fileName, const ComplianceReport& report);
+// Written as `files` says (run/ResultFiles.h).
+void writeComplianceFile(const std::string& fileName, const ComplianceReport& report,
+                         const ResultFiles& files = {});
 
 // One limit drawn over its tau range on an MTIE or TDEV chart.
 struct MaskLine {

@@ -113,27 +113,30 @@ std::string holdoverSaveBase(const std::string& lockStateSaveBase)
     return lockStateSaveBase + "HoldoverSim";
 }
 
-void writeHoldoverTimeErrorFile(const std::string& holdoverBase, const HoldoverResults& results)
+void writeHoldoverTimeErrorFile(const std::string& holdoverBase, const HoldoverResults& results,
+                                const ResultFiles& files)
 {
-    writeCSVColumns(holdoverBase + "TimeError.csv", columns(kTimeSinceLossHeader, results.timeSinceLossS,
-                                                            results.timeErrorSinceLossNs, &ColumnNames::timeError));
+    files.writeColumns(holdoverBase + "TimeError.csv", columns(kTimeSinceLossHeader, results.timeSinceLossS,
+                                                               results.timeErrorSinceLossNs, &ColumnNames::timeError));
 }
 
-void writeHoldoverStatisticsFiles(const std::string& holdoverBase, const HoldoverStatistics& statistics)
+void writeHoldoverStatisticsFiles(const std::string& holdoverBase, const HoldoverStatistics& statistics,
+                                  const ResultFiles& files)
 {
-    writeCSVColumns(holdoverBase + "MTIE.csv",
-                    columns(kTauHeader, statistics.mtieTauS, statistics.mtieNs, &ColumnNames::mtie));
-    writeCSVColumns(holdoverBase + "TDEV.csv",
-                    columns(kTauHeader, statistics.tdevTauS, statistics.tdevNs, &ColumnNames::tdev));
+    files.writeColumns(holdoverBase + "MTIE.csv",
+                       columns(kTauHeader, statistics.mtieTauS, statistics.mtieNs, &ColumnNames::mtie));
+    files.writeColumns(holdoverBase + "TDEV.csv",
+                       columns(kTauHeader, statistics.tdevTauS, statistics.tdevNs, &ColumnNames::tdev));
 }
 
-void writeHoldoverSummaryFile(const std::string& holdoverBase, const HoldoverResults& results)
+void writeHoldoverSummaryFile(const std::string& holdoverBase, const HoldoverResults& results,
+                              const ResultFiles& files)
 {
     std::vector<std::vector<std::string>> rows = {{"Threshold (ns)", "Exceeded at (s)", "Held to the end"}};
     for (const ThresholdOutcome& t : results.summary.thresholds)
         rows.push_back({numberToText(t.thresholdNs), t.exceededAtS ? numberToText(*t.exceededAtS) : std::string(),
                         t.heldToTheEnd() ? "yes" : "no"});
-    writeCSVTextRows(holdoverBase + "Summary.csv", rows);
+    files.writeTextRows(holdoverBase + "Summary.csv", rows);
 }
 
 } // namespace pelorin

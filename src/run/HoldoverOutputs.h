@@ -6,6 +6,7 @@
 #include "core/HoldoverResults.h"
 #include "run/Compliance.h"
 #include "plot/PlotFacility.h"
+#include "run/ResultFiles.h"
 #include "run/ResultSeries.h"
 
 #include <string>
@@ -38,10 +39,13 @@ std::vector<FigureOverlay> holdoverMaskOverlays(const MaskSelection& masks, Mask
 std::string holdoverSaveBase(const std::string& lockStateSaveBase);
 
 // "<holdover base>TimeError.csv", "MTIE.csv", "TDEV.csv" and "Summary.csv", with a
-// column per simulated component as the lock-state files. Throws FileSystemError
-// naming a file that cannot be written.
-void writeHoldoverTimeErrorFile(const std::string& holdoverBase, const HoldoverResults& results);
-void writeHoldoverStatisticsFiles(const std::string& holdoverBase, const HoldoverStatistics& statistics);
-void writeHoldoverSummaryFile(const std::string& holdoverBase, const HoldoverResults& results);
+// column per simulated component as the lock-state files, written as `files` says.
+// Throws FileSystemError naming a file that cannot be written.
+void writeHoldoverTimeErrorFile(const std::string& holdoverBase, const HoldoverResults& results,
+                                const ResultFiles& files = {});
+void writeHoldoverStatisticsFiles(const std::string& holdoverBase, const HoldoverStatistics& statistics,
+                                  const ResultFiles& files = {});
+void writeHoldoverSummaryFile(const std::string& holdoverBase, const HoldoverResults& results,
+                              const ResultFiles& files = {});
 
 } // namespace pelorin

@@ -20,13 +20,17 @@ void addStatisticsTasks(std::vector<std::function<void()>>& tasks, const Simulat
                         const std::vector<double>& timeErrorNs, SeriesStatistics& out, RunStatistics* intervals)
 {
     tasks.push_back([&run, &timeErrorNs, &out, intervals] {
-        StabilityResult r = computeMTIEAtCounts(phaseInSeconds(timeErrorNs), run.sampleRateHz, run.mtieCounts);
+        throwIfCancelled(run.cancel);
+        StabilityResult r =
+            computeMTIEAtCounts(phaseInSeconds(timeErrorNs), run.sampleRateHz, run.mtieCounts, run.cancel);
         out.mtieNs = inNanoseconds(std::move(r.values));
         if (intervals)
             intervals->mtieTauS = std::move(r.tauS);
     });
     tasks.push_back([&run, &timeErrorNs, &out, intervals] {
-        StabilityResult r = computeTDEVAtCounts(phaseInSeconds(timeErrorNs), run.sampleRateHz, run.tdevCounts);
+        throwIfCancelled(run.cancel);
+        StabilityResult r =
+            computeTDEVAtCounts(phaseInSeconds(timeErrorNs), run.sampleRateHz, run.tdevCounts, run.cancel);
         out.tdevNs = inNanoseconds(std::move(r.values));
         if (intervals)
             intervals->tdevTauS = std::move(r.tauS);
@@ -46,8 +50,10 @@ void addHoldoverStatisticTask(std::vector<std::function<void()>>& tasks, const S
     if (counts.empty())
         return;
     tasks.push_back([&run, &timeErrorNs, &counts, &out, field, mtie] {
-        StabilityResult r = mtie ? computeMTIEAtCounts(phaseInSeconds(timeErrorNs), run.sampleRateHz, counts)
-                                 : computeTDEVAtCounts(phaseInSeconds(timeErrorNs), run.sampleRateHz, counts);
+        throwIfCancelled(run.cancel);
+        StabilityResult r =
+            mtie ? computeMTIEAtCounts(phaseInSeconds(timeErrorNs), run.sampleRateHz, counts, run.cancel)
+                 : computeTDEVAtCounts(phaseInSeconds(timeErrorNs), run.sampleRateHz, counts, run.cancel);
         (mtie ? out.mtieNs : out.tdevNs).*field = inNanoseconds(std::move(r.values));
         if (field == &ContributorSeriesNs::total)
             (mtie ? out.mtieTauS : out.tdevTauS) = std::move(r.tauS);
@@ -98,7 +104,7 @@ ComplianceReport judgeRunStatistics(const SimulatedRun& run, const RunStatistics
     if (masks.empty())
         return {};
     return judgeRun({run.data.outputDataTimeErrorTotalNs, run.sampleRateHz, statistics.mtieTauS,
-                     statistics.summary.mtieNs, statistics.tdevTauS, statistics.summary.tdevNs},
+                     statistics.summary.mtieNs, statistics.tdevTauS, statistics.summary.tdevNs, run.cancel},
                     masks);
 }
 
@@ -116,13 +122,14 @@ void writeTimeDomainFiles(const SimulatedRun& run, unsigned threadCount)
     // Two files of a day each (three with holdover), side by side when the run has a
     // second thread: near the end of a run they are the last work left, and the larger
     // part of its time.
+    const ResultFiles out = run.files();
     std::vector<std::function<void()>> files = {
-        [&] { writeCSVColumns(run.path("TimeError.csv"), timeError); },
-        [&] { writeCSVColumns(run.path("FrequencyError.csv"), frequencyError); }};
+        [&] { out.writeColumns(run.path("TimeError.csv"), timeError); },
+        [&] { out.writeColumns(run.path("FrequencyError.csv"), frequencyError); }};
     if (const HoldoverResults* holdover = run.holdover())
-        files.push_back([&run, holdover] {
-            writeHoldoverTimeErrorFile(run.holdoverBase, *holdover);
-            writeHoldoverSummaryFile(run.holdoverBase, *holdover);
+        files.push_back([&run, &out, holdover] {
+            writeHoldoverTimeErrorFile(run.holdoverBase, *holdover, out);
+            writeHoldoverSummaryFile(run.holdoverBase, *holdover, out);
         });
     runInParallel(files, threadCount);
 }
@@ -135,10 +142,11 @@ void writeStatisticsFiles(const SimulatedRun& run, const RunStatistics& statisti
         mtie.push_back({run.components[k]->mtieHeader, &statistics.components[k].mtieNs});
         tdev.push_back({run.components[k]->tdevHeader, &statistics.components[k].tdevNs});
     }
-    writeCSVColumns(run.path("MTIE.csv"), mtie);
-    writeCSVColumns(run.path("TDEV.csv"), tdev);
+    const ResultFiles out = run.files();
+    out.writeColumns(run.path("MTIE.csv"), mtie);
+    out.writeColumns(run.path("TDEV.csv"), tdev);
     if (run.holdover())
-        writeHoldoverStatisticsFiles(run.holdoverBase, statistics.holdover);
+        writeHoldoverStatisticsFiles(run.holdoverBase, statistics.holdover, out);
 }
 
 } // namespace pelorin

@@ -10,6 +10,7 @@ namespace pelorin {
 // (when the run has holdover), the series side by side
 // on up to threadCount threads (the caller's among them). Each statistic is computed
 // on its own and written to its own place, so the results do not depend on the count.
+// The run's cancel flag is checked between the statistics and inside each.
 RunStatistics computeRunStatistics(const SimulatedRun& run, unsigned threadCount);
 
 // The run's verdicts from its total time error and summary statistics; empty without masks.
@@ -21,7 +22,7 @@ ComplianceReport judgeRunStatistics(const SimulatedRun& run, const RunStatistics
 // time-domain files are written on up to threadCount threads; both are tried even
 // when one fails, and the first in that order names the failure. With holdover, its
 // time-error and summary files go with the first two and its statistics files with
-// the last two.
+// the last two. Written as run.files() says: under staged names, cancellable.
 void writeTimeDomainFiles(const SimulatedRun& run, unsigned threadCount);
 void writeStatisticsFiles(const SimulatedRun& run, const RunStatistics& statistics);
 

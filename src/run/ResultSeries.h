@@ -2,8 +2,10 @@
 // What a run writes, by name: the frequency contributors that can be simulated by
 // themselves (their record fields, figure names and column headers), and the
 // statistics of a run that the figures and files share.
+#include "core/Cancellation.h"
 #include "core/ContributorSeries.h"
 #include "core/PelorinGUIData.h"
+#include "run/ResultFiles.h"
 
 #include <cstddef>
 #include <string>
@@ -79,8 +81,13 @@ struct SimulatedRun {
     std::vector<std::size_t> holdoverMtieCounts;
     std::vector<std::size_t> holdoverTdevCounts;
     std::string holdoverBase;
+    // The caller's cancel flag (none: the run cannot be cancelled), and where the
+    // files wait until the run puts them all in place (none: straight to their names).
+    const CancelFlag* cancel = nullptr;
+    StagedFiles* staged = nullptr;
 
     std::string path(const char* suffix) const { return data.saveFilenameBase + suffix; }
+    ResultFiles files() const { return {staged, cancel}; }
     // The holdover results of the record, or none.
     const HoldoverResults* holdover() const { return data.holdover ? &*data.holdover : nullptr; }
 };

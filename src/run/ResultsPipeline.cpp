@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "core/SimulationModels.h"
 #include "core/Stability.h"
+#include "core/StagedFiles.h"
 #include "plot/PlotFacility.h"
 #include "run/BackgroundOutputs.h"
 #include "run/HoldoverOutputs.h"
@@ -34,6 +35,7 @@ struct Run {
     int progressValue = 1;
 
     std::string path(const char* suffix) const { return simulated.path(suffix); }
+    const CancelFlag* cancel() const { return hooks.cancel; }
 
     void setProgress(int value)
     {
@@ -41,12 +43,23 @@ struct Run {
         if (hooks.progress)
             hooks.progress(value);
     }
+
+    void onWidgetThread(const std::function<void()>& work) const
+    {
+        if (hooks.runOnWidgetThread)
+            hooks.runOnWidgetThread(work);
+        else
+            work();
+    }
 };
 
-void draw(const PipelineHooks::SeriesHook& hook, const std::vector<double>& x, const std::vector<double>& y)
+// A chart takes a few milliseconds to draw; the run may have been cancelled meanwhile.
+void draw(const Run& run, const PipelineHooks::SeriesHook& hook, const std::vector<double>& x,
+          const std::vector<double>& y)
 {
     if (hook)
-        hook(x, y);
+        run.onWidgetThread([&] { hook(x, y); });
+    throwIfCancelled(run.cancel());
 }
 
 bool allFinite(const std::vector<double>& values)
@@ -114,13 +127,15 @@ void simulateWithHoldover(Run& run)
     pelorinGUIData& d = run.data;
     if (!run.holdover) {
         d.holdover.reset();
-        TimeErrorSimulationClosedLoop(d, run.hooks.threadCount);
+        TimeErrorSimulationClosedLoop(d, run.hooks.threadCount, run.cancel());
         return;
     }
     const bool hybrid = d.simulationParamsDoHybridSimulation != 0;
     ContributorSeriesNs freeRunPhaseNs;
-    TimeErrorSimulationClosedLoop(d, holdoverReference(*run.holdover, hybrid), freeRunPhaseNs, run.hooks.threadCount);
+    TimeErrorSimulationClosedLoop(d, holdoverReference(*run.holdover, hybrid), freeRunPhaseNs, run.hooks.threadCount,
+                                  run.cancel());
     HoldoverResult result = computeHoldover(d, std::move(freeRunPhaseNs), *run.holdover);
+    throwIfCancelled(run.cancel());
     HoldoverResults& kept = d.holdover.emplace();
     kept.lossAtS = d.outputDataSimulationTimeVector[result.points.lossIndex];
     kept.timeSinceLossS = std::move(result.timeSinceLossS);
@@ -137,6 +152,7 @@ void simulate(Run& run)
     if (d.holdover)
         run.simulated.holdoverBase = holdoverSaveBase(d.saveFilenameBase);
     CalculateFrequencyErrorFromTimeError(d);
+    throwIfCancelled(run.cancel());
     requireFiniteResults(run);
     settleIntervalCounts(run);
     const std::vector<double>& time = d.outputDataSimulationTimeVector;
@@ -144,13 +160,24 @@ void simulate(Run& run)
     run.setProgress(10);
 }
 
-// A figure is drawn here and saved beside the rest; a run whose files or figures
-// have failed already ends before it draws more.
+// A figure is drawn on the widget thread and saved beside the rest; a run that has
+// been cancelled, or whose files or figures have failed already, ends before it
+// draws more.
+void saveRendered(const Run& run, BackgroundOutputs& outputs, const std::function<QImage()>& render,
+                  const std::string& fileName)
+{
+    throwIfCancelled(run.cancel());
+    outputs.throwIfFailed();
+    QImage image;
+    run.onWidgetThread([&] { image = render(); });
+    outputs.saveFigure(std::move(image), fileName);
+}
+
 void saveFigure(const Run& run, BackgroundOutputs& outputs, const std::vector<double>& x,
                 const std::vector<double>& y, const char* suffix, int scale, const char* yLabel)
 {
-    outputs.throwIfFailed();
-    outputs.saveFigure(renderFigure(x, y, scale, scale, kTimeHeader, yLabel), run.path(suffix));
+    saveRendered(run, outputs, [&] { return renderFigure(x, y, scale, scale, kTimeHeader, yLabel); },
+                 run.path(suffix));
 }
 
 void drawTimeDomain(Run& run, BackgroundOutputs& outputs)
@@ -158,17 +185,17 @@ void drawTimeDomain(Run& run, BackgroundOutputs& outputs)
     const pelorinGUIData& d = run.data;
     const std::vector<double>& time = d.outputDataSimulationTimeVector;
     const std::vector<double>& frequencyTime = run.simulated.frequencyErrorTimeS;
-    draw(run.hooks.drawTimeError, time, d.outputDataTimeErrorTotalNs);
+    draw(run, run.hooks.drawTimeError, time, d.outputDataTimeErrorTotalNs);
     saveFigure(run, outputs, time, d.outputDataTimeErrorTotalNs, "SummaryTimeError.png", kLinear, kTimeErrorLabel);
-    draw(run.hooks.drawFrequencyError, frequencyTime, d.outputDataFrequencyErrorTotalPPB);
+    draw(run, run.hooks.drawFrequencyError, frequencyTime, d.outputDataFrequencyErrorTotalPPB);
     saveFigure(run, outputs, frequencyTime, d.outputDataFrequencyErrorTotalPPB, "SummaryFreqError.png", kLinear,
                kFrequencyErrorLabel);
     if (const HoldoverResults* holdover = run.simulated.holdover()) {
-        outputs.throwIfFailed();
-        outputs.saveFigure(renderFigureWithOverlays(holdover->timeSinceLossS, holdover->timeErrorSinceLossNs.total,
-                                                    kLinear, kLinear, kTimeSinceLossHeader, kTimeErrorSinceLossLabel,
-                                                    "Time error since loss", holdoverThresholdOverlays(*holdover)),
-                           run.simulated.holdoverBase + "HoldoverTimeError.png");
+        saveRendered(run, outputs, [holdover] {
+            return renderFigureWithOverlays(holdover->timeSinceLossS, holdover->timeErrorSinceLossNs.total, kLinear,
+                                            kLinear, kTimeSinceLossHeader, kTimeErrorSinceLossLabel,
+                                            "Time error since loss", holdoverThresholdOverlays(*holdover));
+        }, run.simulated.holdoverBase + "HoldoverTimeError.png");
     }
     for (const Component* component : run.simulated.components) {
         saveFigure(run, outputs, time, d.*component->timeErrorNs, component->timeErrorPng, kLinear, kTimeErrorLabel);
@@ -218,11 +245,11 @@ void saveSummaryStatisticFigure(const Run& run, BackgroundOutputs& outputs, cons
     const bool mtie = metric == MaskMetric::MTIE;
     const char* yLabel = mtie ? "MTIE (ns)" : "TDEV (ns)";
     // Without overlays this is the plain figure, without a legend.
-    outputs.throwIfFailed();
-    outputs.saveFigure(renderFigureWithOverlays(tauS, valuesNs, kLog, kLog, kTimeHeader, yLabel,
-                                                mtie ? "Summary MTIE" : "Summary TDEV",
-                                                complianceOverlays(masks, outputs.compliance(), metric, tauS)),
-                       run.path(mtie ? "SummaryMTIE.png" : "SummaryTDEV.png"));
+    const std::vector<FigureOverlay> overlays = complianceOverlays(masks, outputs.compliance(), metric, tauS);
+    saveRendered(run, outputs, [&] {
+        return renderFigureWithOverlays(tauS, valuesNs, kLog, kLog, kTimeHeader, yLabel,
+                                        mtie ? "Summary MTIE" : "Summary TDEV", overlays);
+    }, run.path(mtie ? "SummaryMTIE.png" : "SummaryTDEV.png"));
 }
 
 void saveHoldoverStatisticFigure(const Run& run, BackgroundOutputs& outputs, const std::vector<double>& tauS,
@@ -230,20 +257,19 @@ void saveHoldoverStatisticFigure(const Run& run, BackgroundOutputs& outputs, con
 {
     const bool mtie = metric == MaskMetric::MTIE;
     const std::vector<FigureOverlay> overlays = holdoverMaskOverlays(masks, metric, tauS);
-    outputs.throwIfFailed();
-    outputs.saveFigure(renderFigureWithOverlays(tauS, valuesNs, kLog, kLog, kTimeHeader,
-                                                mtie ? "MTIE (ns)" : "TDEV (ns)",
-                                                mtie ? "Holdover MTIE" : "Holdover TDEV", overlays),
-                       run.simulated.holdoverBase + (mtie ? "HoldoverMTIE.png" : "HoldoverTDEV.png"));
+    saveRendered(run, outputs, [&] {
+        return renderFigureWithOverlays(tauS, valuesNs, kLog, kLog, kTimeHeader, mtie ? "MTIE (ns)" : "TDEV (ns)",
+                                        mtie ? "Holdover MTIE" : "Holdover TDEV", overlays);
+    }, run.simulated.holdoverBase + (mtie ? "HoldoverMTIE.png" : "HoldoverTDEV.png"));
 }
 
 void drawStatistics(Run& run, BackgroundOutputs& outputs, const RunStatistics& s, const MaskSelection& masks)
 {
     const int summaryStepPercent = 40 - 10 * static_cast<int>(run.simulated.components.size());
-    draw(run.hooks.drawMTIE, s.mtieTauS, s.summary.mtieNs);
+    draw(run, run.hooks.drawMTIE, s.mtieTauS, s.summary.mtieNs);
     saveSummaryStatisticFigure(run, outputs, s.mtieTauS, s.summary.mtieNs, MaskMetric::MTIE, masks);
     run.setProgress(run.progressValue + summaryStepPercent);
-    draw(run.hooks.drawTDEV, s.tdevTauS, s.summary.tdevNs);
+    draw(run, run.hooks.drawTDEV, s.tdevTauS, s.summary.tdevNs);
     saveSummaryStatisticFigure(run, outputs, s.tdevTauS, s.summary.tdevNs, MaskMetric::TDEV, masks);
     run.setProgress(run.progressValue + summaryStepPercent);
     if (run.simulated.holdover()) {
@@ -266,10 +292,15 @@ ComplianceReport runResultsPipeline(pelorinGUIData& data, double dataSampleRateH
                                     const MaskSelection& masks, const std::optional<HoldoverParameters>& holdover)
 {
     Run run{SimulatedRun{data, dataSampleRateHz, componentBlocks(data), {}, {}, {}, {}, {}, {}}, data, hooks, holdover};
+    run.simulated.cancel = hooks.cancel;
     simulate(run);
+    // Declared before the outputs, so that their threads have ended before it
+    // removes the temporaries left by a run that did not reach its end.
+    StagedFiles staged;
+    run.simulated.staged = &staged;
     // From here on the record's time-domain results are only read: the statistics, the
-    // files and the saving of the figures go on beside the drawing, which stays on
-    // this thread.
+    // files and the saving of the figures go on beside the drawing, which is done on
+    // this thread or handed to the widget thread the hooks name.
     BackgroundOutputs outputs(run.simulated, masks, hooks.threadCount);
     try {
         drawTimeDomain(run, outputs);
@@ -277,9 +308,11 @@ ComplianceReport runResultsPipeline(pelorinGUIData& data, double dataSampleRateH
         storeStatistics(data, run.simulated.components, statistics);
         drawStatistics(run, outputs, statistics, masks);
         outputs.finish();
+        throwIfCancelled(hooks.cancel); // the last moment a cancel stops the run
     } catch (...) {
         outputs.failWith(std::current_exception());
     }
+    staged.commit();
     run.setProgress(100);
     return outputs.compliance();
 }
@@ -288,6 +321,7 @@ ComplianceReport runResultsWithoutFiles(pelorinGUIData& data, double dataSampleR
                                         const MaskSelection& masks, const std::optional<HoldoverParameters>& holdover)
 {
     Run run{SimulatedRun{data, dataSampleRateHz, componentBlocks(data), {}, {}, {}, {}, {}, {}}, data, hooks, holdover};
+    run.simulated.cancel = hooks.cancel;
     simulate(run);
     const RunStatistics statistics = computeRunStatistics(run.simulated, hooks.threadCount);
     storeStatistics(data, run.simulated.components, statistics);

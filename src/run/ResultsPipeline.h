@@ -3,6 +3,7 @@
 // frequency-error files -> MTIE and TDEV -> their files -> PNG figures. Used by the
 // main window's Run button and by the batch runner, which add the drawing on the
 // window's charts and the progress display through the hooks.
+#include "core/Cancellation.h"
 #include "core/Holdover.h"
 #include "core/PelorinGUIData.h"
 #include "run/Compliance.h"
@@ -21,6 +22,7 @@ struct PipelineHooks {
     unsigned threadCount = 1;
     // New progress value: 10, 19, 59 - 10c, 99 - 20c, then +20 per component block
     // (c = number of component blocks), then 100. The caller shows 1 before the run.
+    // Called on the pipeline's own thread.
     std::function<void(int)> progress;
     // The summary results as they are ready, each just before its PNG is written:
     // time error and frequency error against time, MTIE and TDEV against interval.
@@ -28,6 +30,16 @@ struct PipelineHooks {
     SeriesHook drawFrequencyError;
     SeriesHook drawMTIE;
     SeriesHook drawTDEV;
+    // The caller's flag: once raised, the run stops at its next check (at most a few
+    // tens of milliseconds of work later) and throws RunCancelled. None: the run
+    // cannot be cancelled.
+    const CancelFlag* cancel = nullptr;
+    // Runs a piece of work that uses widgets (the four draw hooks, and the drawing of
+    // each figure) on the thread that may use them, returning when it has ended and
+    // passing its exception on. Empty: the pipeline's own thread is that thread (the
+    // batch runner, the tests). The window runs the pipeline on a thread of its own
+    // and hands these pieces to its GUI thread.
+    std::function<void(const std::function<void()>&)> runOnWidgetThread;
 };
 
 // Runs the simulation in the record and writes every result file under the save base.
@@ -43,10 +55,16 @@ struct PipelineHooks {
 // "SummaryTimeError.png", "SummaryFreqError.png", "SummaryMTIE.png",
 // "SummaryTDEV.png" and four PNGs per simulated component.
 //
-// Failures are thrown to the caller, which reports them; files written before stay:
-// ValueError (a filter cut-off out of range, too few points for a statistic, or
-// values that are not finite, the last before any file is written), FileSystemError
-// (a result file that cannot be written), std::bad_alloc. Empty hooks are skipped.
+// Every file is written under a temporary name beside its own ("<name>TmpCopy.csv",
+// "<name>TmpCopy.png") and all are renamed into place at the end, once every one is
+// complete: a run that fails or is cancelled leaves none of its files, and the files
+// of an earlier run under the same names as they were.
+//
+// Failures are thrown to the caller, which reports them: ValueError (a filter
+// cut-off out of range, too few points for a statistic, or values that are not
+// finite), FileSystemError (a result file that cannot be written), std::bad_alloc,
+// and RunCancelled when hooks.cancel is raised. The record's results are then part
+// made, for the caller to clear or replace. Empty hooks are skipped.
 //
 // With masks selected, the run is also judged against them: "Compliance.csv" is
 // written beside the other files, and "SummaryMTIE.png" and "SummaryTDEV.png" draw
@@ -66,8 +84,8 @@ ComplianceReport runResultsPipeline(pelorinGUIData& data, double dataSampleRateH
 
 // The same run and verdicts with no file and no figure: the results and statistics
 // stay in the record only (a sweep's summary reads them there). Progress goes from 10
-// to 100; the drawing hooks are not called. Failures are thrown as above. Holdover,
-// when asked for, goes into data.holdover as above.
+// to 100; the drawing hooks are not called. Failures are thrown as above, and so is
+// RunCancelled. Holdover, when asked for, goes into data.holdover as above.
 ComplianceReport runResultsWithoutFiles(pelorinGUIData& data, double dataSampleRateHz,
                                         const PipelineHooks& hooks = {}, const MaskSelection& masks = {},
                                         const std::optional<HoldoverParameters>& holdover = std::nullopt);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using pelorin::pelorinGUIData;
 
 TEST(Record, StartsWithTheDocumentedDefaults)
@@ -38,4 +40,32 @@ TEST(Record, ClearResultsEmptiesEveryResultAndKeepsParameters)
     EXPECT_TRUE(d.outputDataTDEVDueToAllanDeviationNs.empty());
     EXPECT_TRUE(d.outputDataMTIETauArrS.empty());
     EXPECT_EQ(d.inputDataFvst.elementCount(), 2u);
+}
+
+// A run's results are set aside while the next run goes on and given back when it is
+// cancelled: every one of the 19 arrays and holdover moves, and nothing else does.
+TEST(Record, SwapResultsExchangesEveryResultAndNothingElse)
+{
+    pelorinGUIData shown;
+    shown.inputDataFvst = pelorin::Matrix::fromColumn({1, 2});
+    shown.simulationParamsDailyDrift = 5.0;
+    const auto arrays = pelorin::resultArrays(shown);
+    for (std::size_t k = 0; k < arrays.size(); ++k)
+        *arrays[k] = {static_cast<double>(k)};
+    shown.holdover.emplace().lossAtS = 300.0;
+    pelorinGUIData aside;
+
+    pelorin::swapResults(aside, shown);
+
+    const auto setAside = pelorin::resultArrays(aside);
+    for (std::size_t k = 0; k < setAside.size(); ++k) {
+        EXPECT_EQ(*setAside[k], std::vector<double>{static_cast<double>(k)}) << "array " << k;
+        EXPECT_TRUE(arrays[k]->empty()) << "array " << k;
+    }
+    ASSERT_TRUE(aside.holdover.has_value());
+    EXPECT_EQ(aside.holdover->lossAtS, 300.0);
+    EXPECT_FALSE(shown.holdover.has_value());
+    EXPECT_EQ(shown.inputDataFvst.elementCount(), 2u);
+    EXPECT_EQ(shown.simulationParamsDailyDrift, 5.0);
+    EXPECT_FALSE(aside.simulationParamsDailyDrift.has_value());
 }

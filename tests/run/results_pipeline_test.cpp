@@ -442,7 +442,8 @@ TEST(ResultsPipeline, OneThreadAndFourWriteTheSameFilesAndRecord)
 }
 
 // The files are written beside the figures: a failure on either side is reported, the
-// other side stops, and no file is left half written.
+// other side stops, and the run leaves no file at all (a folder where a file should
+// go is found when the files are put in place, and the others are taken back).
 TEST(ResultsPipeline, FailureOfAFileOrAFigureIsReportedAndLeavesNoPartialFile)
 {
     struct FailureCase {
@@ -470,11 +471,6 @@ TEST(ResultsPipeline, FailureOfAFileOrAFigureIsReportedAndLeavesNoPartialFile)
                 throw std::runtime_error("chart failed");
             };
         expectFailure<std::exception>(c.expectedText, [&] { runResultsPipeline(d, 1.0, hooks); });
-        for (const QString& name : filesIn(dir.path())) {
-            EXPECT_FALSE(name.contains("TmpCopy")) << name.toStdString();
-            if (name.endsWith(".csv")) { // complete: as many rows as the run has values
-                EXPECT_GT(readResultFile(dir.filePath(name).toStdString()).rows.size(), 1u) << name.toStdString();
-            }
-        }
+        EXPECT_EQ(filesIn(dir.path()), QStringList());
     }
 }
