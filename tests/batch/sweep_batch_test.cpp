@@ -137,7 +137,7 @@ TEST_F(SweepBatchTest, EachPointWritesTheFilesAndFiguresOfItsSingleRun)
         << "one folder per point, in run order";
     for (const char* chart : {"SweepMTIE.png", "SweepTDEV.png"})
         EXPECT_FALSE(fileBytes(path("results/sw") + chart).isEmpty()) << chart;
-    EXPECT_FALSE(QFile::exists(path("results/swSweepMaxTE.png"))) << "two numeric parameters: no chart against one";
+    EXPECT_FALSE(fileBytes(path("results/swSweepMaxTE.png")).isEmpty()) << "against the first, a line per value of the second";
 }
 
 // Clock wander sets the sample rate (1 s gate): 0.6 Hz is refused by the run's check,
