@@ -181,9 +181,8 @@ bool drawSweepMaxTimeErrorChart(QCustomPlot& plot, const SweepResults& results)
     return true;
 }
 
-void saveSweepCharts(const SweepSetting& sweep, const std::vector<CollectedRow>& rows)
+void saveSweepCharts(const SweepSetting& sweep, const SweepResults& results)
 {
-    const SweepResults results = sweepResults(sweep, rows);
     // Each chart is encoded on the writer's thread while the next one is drawn here.
     FigureWriter writer;
     for (MaskMetric metric : {MaskMetric::MTIE, MaskMetric::TDEV}) {

@@ -26,7 +26,7 @@ std::vector<QCPGraph*> drawSweepStatisticChart(QCustomPlot& plot, const SweepRes
 bool drawSweepMaxTimeErrorChart(QCustomPlot& plot, const SweepResults& results);
 
 // Saves "<saveBase>SweepMTIE.png", "<saveBase>SweepTDEV.png" and, when a parameter is
-// numeric, "<saveBase>SweepMaxTE.png". rows are in point order. Throws FileSystemError.
-void saveSweepCharts(const SweepSetting& sweep, const std::vector<CollectedRow>& rows);
+// numeric, "<saveBase>SweepMaxTE.png". Throws FileSystemError.
+void saveSweepCharts(const SweepSetting& sweep, const SweepResults& results);
 
 } // namespace pelorin

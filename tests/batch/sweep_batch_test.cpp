@@ -247,7 +247,8 @@ TEST_F(SweepBatchTest, SummaryOnlyWritesTheSweepsFilesAloneUnderTheSaveBaseGiven
                                     {"--summary-only", "--out", "results/other"});
     ASSERT_EQ(sweep.exitCode, 0) << sweep.standardError.toStdString();
     EXPECT_EQ(QDir(resultsFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
-              QStringList({"otherSweepMTIE.png", "otherSweepMaxTE.png", "otherSweepSummary.csv", "otherSweepTDEV.png"}));
+              QStringList({"otherSweepCurves.csv", "otherSweepMTIE.png", "otherSweepMaxTE.png", "otherSweepSummary.csv",
+                           "otherSweepTDEV.png"}));
     const QStringList lines = readLines(path("results/otherSweepSummary.csv"));
     ASSERT_EQ(lines.size(), 4);
     EXPECT_TRUE(lines[1].startsWith("0.001,1_ptp.bandwidthHz=0.001,done,,")) << "the folder is named, not made";
