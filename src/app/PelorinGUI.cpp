@@ -2,6 +2,9 @@
 #include "app/PelorinGUI.h"
 
 #include "app/HoldoverPlotWindow.h"
+#include "app/SweepProgressDialog.h"
+#include "app/SweepResultsWindow.h"
+#include "app/SweepRun.h"
 #include "app/WorkingFolderFiles.h"
 #include "plot/PlotFacility.h"
 
@@ -46,6 +49,7 @@ void PelorinGUI::createActions()
     connect(actionInvokeManual, &QAction::triggered, this, &PelorinGUI::invokeManual);
     createComplianceActions();
     createHoldoverActions();
+    createSweepActions();
 }
 
 // Buttons, check boxes and radio buttons act on clicked and the gate time on
@@ -84,6 +88,10 @@ void PelorinGUI::closePelorinGUI()
 {
     closeAllPlotWindows();
     holdoverWindow.reset();
+    // A sweep still running is cancelled: its workers end with it.
+    sweepProgress.reset();
+    sweepRun.reset();
+    sweepResultsWindow.reset();
     prompts.exitApplication(0);
 }
 

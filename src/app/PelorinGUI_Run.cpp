@@ -17,6 +17,7 @@
 #include "core/Stability.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -132,9 +133,12 @@ void runFromWindow(PelorinGUI& w, std::unique_ptr<QProgressDialog>& progress)
     w.ClearPreviosSimulationData();
     progress = w.StartProgressBar();
     ComplianceReport compliance;
+    QElapsedTimer clock; // the run's own time, boxes left out: the Sweep dialog's estimate
+    clock.start();
     try {
         compliance = runResultsPipeline(w.guiData, checks.dataSampleRateHz, windowHooks(w, *progress),
                                         w.maskSelection(), texts.holdover);
+        w.lastRunSeconds = clock.elapsed() / 1000.0;
     } catch (...) {
         // The files are written beside the charts: a run that fails leaves neither
         // half of its results on the charts nor in the component views.
