@@ -9,6 +9,8 @@
 # to see that the cost grows in proportion to the work. MASKS='"G.8273.2 Class C"'
 # (a JSON list's items) judges the run against those mask families as well, and
 # HOLDOVER=43200 also works out holdover after a loss of PTP at that time (s).
+# KEEP=FOLDER copies the results there (to compare two builds' files), and
+# PERF='perf record -g' runs the program under that command.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -44,6 +46,7 @@ cat > "$work/case.json" <<JSON
 JSON
 mkdir -p "$work/results"
 cd "$work"
-/usr/bin/time -f "wall %e s, user %U s, sys %S s, peak memory %M KB" "$build/pelorin-batch" case.json 2>&1 | grep -v XDG_RUNTIME_DIR
+/usr/bin/time -f "wall %e s, user %U s, sys %S s, peak memory %M KB" ${PERF:-} "$build/pelorin-batch" case.json 2>&1 | grep -v XDG_RUNTIME_DIR
+if [ -n "${KEEP:-}" ]; then mkdir -p "$KEEP" && cp results/* "$KEEP"/; fi
 echo "files: $(ls results | wc -l) ($(ls results/*.csv | wc -l) CSV, $(ls results/*.png | wc -l) PNG)"
 wc -l results/*TimeError.csv | head -1

@@ -67,16 +67,43 @@ void attach(QChart* chart, QLineSeries* series, QAbstractAxis* x, QAbstractAxis*
 // power of ten: moved out by a part in a million, the end decade gets its tick.
 AxisRange withEndLabel(AxisRange range) { return {range.lower, range.upper * (1.0 + 1e-6)}; }
 
+// One overlay line on the chart's axes, in the figure's colour for the k-th line.
+QLineSeries* addOverlayLine(QChart* chart, const FigureOverlay& overlay, std::size_t k, double sign,
+                            QAbstractAxis* x, QAbstractAxis* y)
+{
+    QPen pen(overlayColour(k), kThresholdLineWidth);
+    pen.setStyle(overlay.dashed ? Qt::DashLine : Qt::SolidLine);
+    QLineSeries* line = makeSeries(pen);
+    line->setName(QString::fromStdString(overlay.legend));
+    for (std::size_t i = 0; i < overlay.x.size(); ++i)
+        line->append(overlay.x[i], sign * overlay.y[i]);
+    attach(chart, line, x, y);
+    return line;
+}
+
+// The statistic with the mask lines over it; the value axis takes in both, so that
+// every line is seen, and the legend names the lines when there are any.
 void drawLogLog(QChart* chart, const std::vector<double>& tauS, const std::vector<double>& valuesNs,
-                const QString& title)
+                const QString& title, const std::vector<FigureOverlay>& masks)
 {
     const PointArrays points = drawablePoints(tauS, valuesNs, true, true);
     QLineSeries* series = makeSeries(QPen(Qt::blue, 1));
+    series->setName(title);
     series->replace(series_to_polyline(points.x, points.y));
+    std::vector<double> values = points.y;
+    for (const FigureOverlay& overlay : masks)
+        values.insert(values.end(), overlay.y.begin(), overlay.y.end());
     chart->setTitle(title);
     auto* x = addAxis<QLogValueAxis>(chart, Qt::AlignBottom, "Time (s)", logDataAxisRange(points.x));
-    auto* y = addAxis<QLogValueAxis>(chart, Qt::AlignLeft, title + " (ns)", withEndLabel(logDecadeAxisRange(points.y)));
+    auto* y = addAxis<QLogValueAxis>(chart, Qt::AlignLeft, title + " (ns)",
+                                     withEndLabel(logDecadeAxisRange(values)));
     attach(chart, series, x, y);
+    for (std::size_t k = 0; k < masks.size(); ++k)
+        addOverlayLine(chart, masks[k], k, 1.0, x, y);
+    if (!masks.empty()) {
+        chart->legend()->setAlignment(Qt::AlignBottom);
+        chart->legend()->show();
+    }
 }
 
 // The value axis takes in the data and every threshold, so each dashed pair is seen.
@@ -117,7 +144,7 @@ void useRoundTicks(QValueAxis* axis)
 
 } // namespace
 
-HoldoverPlotWindow::HoldoverPlotWindow(const HoldoverResults& results)
+HoldoverPlotWindow::HoldoverPlotWindow(const HoldoverResults& results, const MaskSelection& masks)
 {
     setWindowTitle(QString("Holdover: PTP lost at %1 s").arg(QString::fromStdString(numberToPlainText(results.lossAtS))));
     makeChart(chartHoldoverTimeError, viewChartHoldoverTimeError, "chartHoldoverTimeError",
@@ -126,8 +153,10 @@ HoldoverPlotWindow::HoldoverPlotWindow(const HoldoverResults& results)
     makeChart(chartHoldoverTDEV, viewChartHoldoverTDEV, "chartHoldoverTDEV", "viewChartHoldoverTDEV");
 
     drawTimeError(results);
-    drawLogLog(chartHoldoverMTIE, results.mtieTauS, results.mtieNs.total, "MTIE");
-    drawLogLog(chartHoldoverTDEV, results.tdevTauS, results.tdevNs.total, "TDEV");
+    drawLogLog(chartHoldoverMTIE, results.mtieTauS, results.mtieNs.total, "MTIE",
+               holdoverMaskOverlays(masks, MaskMetric::MTIE, results.mtieTauS));
+    drawLogLog(chartHoldoverTDEV, results.tdevTauS, results.tdevNs.total, "TDEV",
+               holdoverMaskOverlays(masks, MaskMetric::TDEV, results.tdevTauS));
 
     layoutHoldoverCharts = named(new QGridLayout(), "layoutHoldoverCharts");
     layoutHoldoverCharts->addWidget(viewChartHoldoverTimeError, 0, 0, 1, 2);
@@ -160,21 +189,12 @@ void HoldoverPlotWindow::drawTimeError(const HoldoverResults& results)
     attach(chart, timeError, x, y);
 
     for (std::size_t k = 0; k < thresholds.size(); ++k) {
-        const FigureOverlay& overlay = thresholds[k];
-        QPen pen(overlayColour(k), kThresholdLineWidth);
-        pen.setStyle(overlay.dashed ? Qt::DashLine : Qt::SolidLine);
-        for (const double sign : {1.0, -1.0}) {
-            if (sign < 0 && !overlay.mirrored)
-                break;
-            QLineSeries* line = makeSeries(pen);
-            line->setName(QString::fromStdString(overlay.legend));
-            for (std::size_t i = 0; i < overlay.x.size(); ++i)
-                line->append(overlay.x[i], sign * overlay.y[i]);
-            attach(chart, line, x, y);
-            if (sign < 0) // the pair shares one entry in the legend
-                for (QLegendMarker* marker : chart->legend()->markers(line))
-                    marker->setVisible(false);
-        }
+        addOverlayLine(chart, thresholds[k], k, 1.0, x, y);
+        if (!thresholds[k].mirrored)
+            continue;
+        QLineSeries* below = addOverlayLine(chart, thresholds[k], k, -1.0, x, y);
+        for (QLegendMarker* marker : chart->legend()->markers(below))
+            marker->setVisible(false); // the pair shares one entry in the legend
     }
     chart->legend()->setAlignment(Qt::AlignRight);
     chart->legend()->show();

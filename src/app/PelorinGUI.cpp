@@ -2,6 +2,7 @@
 #include "app/PelorinGUI.h"
 
 #include "app/HoldoverPlotWindow.h"
+#include "app/KeystrokeTips.h"
 #include "app/SweepProgressDialog.h"
 #include "app/SweepResultsWindow.h"
 #include "app/SweepRun.h"
@@ -17,7 +18,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegExpValidator>
 #include <QTextStream>
+
+#include <utility>
 
 namespace pelorin {
 
@@ -27,6 +31,7 @@ PelorinGUI::PelorinGUI(pelorinGUIData& data, UserPrompts& prompts, QWidget* pare
     BuildMainUIWindow(this);
     createActions();
     connectControls();
+    watchNumberFields();
 }
 
 PelorinGUI::~PelorinGUI() = default;
@@ -40,6 +45,7 @@ void PelorinGUI::createActions()
         menu->addAction(action);
         return action;
     };
+    createCaseActions(); // above Close
     actionCloseApp = make("actionCloseApp", "Close", "Close the Pelorin", menuFile);
     actionInvokeAbout = make("actionInvokeAbout", "About", "About Pelorin", menuHelp);
     actionInvokeManual = make("actionInvokeManual", "Open Manual", "Open Manual", menuHelp);
@@ -82,6 +88,23 @@ void PelorinGUI::connectControls()
     connect(radiobtnNonHybrid, &QRadioButton::clicked, this,
             &PelorinGUI::RadiobtnNonHybridModeCallback);
     connect(radiobtnHybrid, &QRadioButton::clicked, this, &PelorinGUI::RadiobtnHybridModeCallback);
+}
+
+// Each number field says why its validator refused a key, in words that fit that
+// validator.
+void PelorinGUI::watchNumberFields()
+{
+    keystrokeTips = new KeystrokeTips(statusBarMain, this);
+    const std::pair<const QValidator*, QString> tips[] = {
+        {lineEditPositiveFloatNumberValidator, "Values below 1: type 1e-1 for 0.1 (numbers above 0 only)"},
+        {lineEditDailyDriftValidator, "Values between -1 and 1: type 5e-1 for 0.5, -5e-1 for -0.5"},
+        {lineEditChainLengthValidator, "Chain length: a whole number from 1, without a leading 0"},
+        {lineEditHPFOrderValidator, "Filter order: a whole number from 2 to 11"},
+    };
+    for (QLineEdit* field : centralWidgetMain->findChildren<QLineEdit*>())
+        for (const auto& [validator, tip] : tips)
+            if (field->validator() == validator)
+                keystrokeTips->watch(field, tip);
 }
 
 void PelorinGUI::closePelorinGUI()

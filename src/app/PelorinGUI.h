@@ -9,6 +9,7 @@
 #include "sweep/ResultFiles.h"
 #include "core/PelorinGUIData.h"
 #include "app/UserPrompts.h"
+#include "case/CaseFile.h"
 #include "run/Compliance.h"
 #include "run/WarningSink.h"
 
@@ -31,6 +32,7 @@ namespace pelorin {
 
 class HoldoverPlotWindow;
 class HoldoverSettingsDialog;
+class KeystrokeTips;
 class SweepProgressDialog;
 class SweepResultsWindow;
 class SweepRun;
@@ -54,6 +56,11 @@ public:
     pelorinGUIData& guiData;
     UserPrompts& prompts;
 
+    // Tips at the number fields for keystrokes their validators refuse.
+    KeystrokeTips* keystrokeTips = nullptr;
+
+    QAction* actionOpenCase = nullptr;
+    QAction* actionSaveCaseAs = nullptr;
     QAction* actionCloseApp = nullptr;
     QAction* actionInvokeAbout = nullptr;
     QAction* actionInvokeManual = nullptr;
@@ -104,6 +111,15 @@ public:
     std::function<int(TProfileDefinitionWindow&)> runProfileDialog;
     // ---- end of profile dialog seam ----
 
+    // The files whose data the inputs hold, as a Load last accepted them; a saved case
+    // names them. Data that did not come through a Load has no file here.
+    struct LoadedInputFiles {
+        std::string fvsT;
+        std::string tProfile;
+        std::string trend;
+    };
+    LoadedInputFiles loadedInputFiles;
+
     // Run (PelorinGUI_Run.cpp).
     void ClearPreviosSimulationData();
 
@@ -136,6 +152,11 @@ public:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
     // ---- Compliance menu (PelorinGUI_Compliance.cpp) ----
+    // Opening a case: exactly the case's families and custom masks ticked. Its custom
+    // masks are read as Load Custom ... Mask reads them, under the case's names; one
+    // the reader refuses gets its box, naming the key and the file, and its entry
+    // stays as it was.
+    void selectCaseMasks(const CaseMasks& masks);
     // One checkable action per catalogue family, in catalogue order, each named
     // "actionMask_" + the family's name with every run of other characters than
     // letters and digits turned into one "_" ("actionMask_G_8273_2_Class_C").
@@ -193,7 +214,28 @@ public:
     void showRunHoldover();
     // No results on the charts: no holdover window or summary either.
     void forgetRunHoldover();
+    // Opening a case: Simulate Holdover ticked with the case's settings, or unticked
+    // when the case asks for none; remembered as the dialog's Ok remembers them.
+    void selectCaseHoldover(const std::optional<HoldoverParameters>& holdover, bool hybrid);
     // ---- end of Holdover menu ----
+
+    // ---- Case files (PelorinGUI_Case.cpp) ----
+    // The window's setup as a case: what Save Case As... writes, and what pelorin-batch
+    // runs exactly as the Run button runs the window. Input files are those the Loads
+    // last accepted. Throws CaseError, naming the field, for a setup a
+    // case cannot hold: a field whose text is not a number, an empty loop field (a
+    // case would take the default where the window refuses the run), or Simulate
+    // Holdover ticked without a loss time.
+    BatchCase currentCase() const;
+    // Reads the case file and sets every control from it through the steps a user's
+    // clicks take (see CaseIntoWindow.h). A file that is not a usable case (unreadable,
+    // not JSON, an unknown or repeated key, a wrong value, an input file that is not
+    // there) gets one "Case Open Error!" box naming the file and the key or line, and
+    // changes nothing: false then.
+    bool openCase(const QString& path);
+    void OpenCaseCallback();
+    void SaveCaseAsCallback();
+    // ---- end of Case files ----
 
     // ---- Sweep menu (PelorinGUI_Sweep.cpp) ----
     QAction* actionNewSweep = nullptr;         // opens the Sweep dialog
@@ -203,11 +245,6 @@ public:
     // means the dialog's own modal exec(); tests set it to fill the fields and press
     // Run without an event loop.
     std::function<int(SweepDialog&)> runSweepDialog;
-    // The current setup as a case object, its input file names written for a case
-    // file in caseFolder. Throws CaseError when the setup cannot be written as a case.
-    std::function<QJsonObject(const QString& caseFolder)> sweepBaseCase;
-    // Loads a case file into the window as File > Open Case... does (Open Point).
-    std::function<void(const QString& casePath)> openSweepPointCase;
     // The pelorin-batch the points run with: the one beside this program.
     QString sweepProgram;
     // How long the last run took, for the Sweep dialog's time estimate.
@@ -231,6 +268,8 @@ public:
 
 private:
     void createActions();
+    void createCaseActions();
+    void watchNumberFields();
     void connectControls();
 
     // Compliance menu (PelorinGUI_Compliance.cpp).

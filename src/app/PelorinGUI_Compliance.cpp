@@ -179,6 +179,42 @@ void PelorinGUI::loadCustomMask(MaskMetric metric)
     MaskSelectionChangedCallback();
 }
 
+void PelorinGUI::selectCaseMasks(const CaseMasks& masks)
+{
+    for (QAction* action : actionsMaskFamily) {
+        const std::string name = action->text().toStdString();
+        action->setChecked(std::find(masks.families.begin(), masks.families.end(), name) != masks.families.end());
+    }
+    // Each entry's tick as it will be: an entry whose file is refused keeps its own.
+    std::vector<bool> ticked(customMasks.size(), false);
+    for (std::size_t i = 0; i < masks.custom.size(); ++i) {
+        const CaseCustomMask& mask = masks.custom[i];
+        std::optional<MaskFamily> family;
+        guardCaseLoad(*this, kMaskLoadTitles, {"customMasks[" + std::to_string(i) + "].file", mask.file}, [&] {
+            family = customMaskFamily(mask.name, customMaskFromRows(readCSVFile(mask.file), mask.metric, mask.file));
+        });
+        const QString path = QString::fromStdString(mask.file);
+        const auto same = std::find_if(customMasks.begin(), customMasks.end(), [&](const CustomMaskEntry& entry) {
+            return entry.path == path && entry.metric == mask.metric;
+        });
+        if (same == customMasks.end()) {
+            if (family) {
+                addCustomMaskEntry(path, mask.metric, std::move(*family), true);
+                ticked.push_back(true);
+            }
+            continue;
+        }
+        ticked[static_cast<std::size_t>(same - customMasks.begin())] = family || same->action->isChecked();
+        if (family) { // the same file under the case's name
+            same->family = std::move(*family);
+            same->action->setText(QString::fromStdString(same->family.name));
+        }
+    }
+    for (std::size_t i = 0; i < customMasks.size(); ++i)
+        customMasks[i].action->setChecked(ticked[i]);
+    MaskSelectionChangedCallback();
+}
+
 void PelorinGUI::LoadCustomMTIEMaskCallback() { loadCustomMask(MaskMetric::MTIE); }
 
 void PelorinGUI::LoadCustomTDEVMaskCallback() { loadCustomMask(MaskMetric::TDEV); }

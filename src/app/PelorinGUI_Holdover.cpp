@@ -55,6 +55,21 @@ void PelorinGUI::HoldoverSettingsCallback()
     rememberHoldover(holdoverChoice);
 }
 
+void PelorinGUI::selectCaseHoldover(const std::optional<HoldoverParameters>& holdover, bool hybrid)
+{
+    holdoverChoice.simulate = holdover.has_value();
+    if (holdover) {
+        holdoverChoice.lossTimeS = holdover->lossTimeS;
+        holdoverChoice.frequencyWindowS = holdover->frequencyWindowS;
+        holdoverChoice.frequencyErrorPpb = holdover->frequencyErrorPpb;
+        // Unset keeps SyncE in a hybrid chain; a PTP-only case leaves the hybrid choice alone.
+        holdoverChoice.keepSyncE = holdover->withSyncE.value_or(hybrid ? true : holdoverChoice.keepSyncE);
+        holdoverChoice.thresholdsNs = holdover->thresholdsNs;
+    }
+    actionSimulateHoldover->setChecked(holdoverChoice.simulate);
+    rememberHoldover(holdoverChoice);
+}
+
 std::optional<HoldoverParameters> PelorinGUI::holdoverForRun(bool& refused)
 {
     refused = false;
@@ -75,7 +90,7 @@ void PelorinGUI::showRunHoldover()
     if (!guiData.holdover)
         return;
     labelHoldoverSummary->setText(QString::fromStdString(holdoverSentence(guiData.holdover->summary)));
-    holdoverWindow = std::make_unique<HoldoverPlotWindow>(*guiData.holdover);
+    holdoverWindow = std::make_unique<HoldoverPlotWindow>(*guiData.holdover, maskSelection());
     holdoverWindow->setObjectName("holdoverWindow");
     holdoverWindow->show();
 }

@@ -6,6 +6,7 @@
 #include "app/PelorinGUI.h"
 
 #include "app/GuardedLoad.h"
+#include "app/InputCharts.h"
 #include "app/TProfileDefinitionWindow.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
@@ -40,34 +41,18 @@ std::string chooseFile(PelorinGUI& window, const char* caption)
     return file.toStdString();
 }
 
-void drawFvsT(PelorinGUI& window, const Matrix& fvsT)
-{
-    window.plotDataOnGUI(window.chartFvsT, fvsT.column(0), fvsT.column(1), "Frequency versus Temperature",
-                         "Temperature (°C)", "%g", "Frequency (ppb)", "%i");
-}
-
-void drawFvst(PelorinGUI& window, const Matrix& fvst, double gateTimeS)
-{
-    window.plotDataOnGUI(window.chartFvst, trendTimeVector(gateTimeS, fvst.rows), fvst.column(0),
-                         "Frequency versus Time", "Time (s)", "%g", "Frequency (ppb)", "%g");
-}
-
-void drawTProfile(PelorinGUI& window, const Matrix& profile, const char* yLabelFormat)
-{
-    window.plotDataOnGUI(window.chartTProfile, profile.column(0), profile.column(1), "Temperature Profile",
-                         "Time (s)", "%g", "Temperature (°C)", yLabelFormat);
-}
-
 void loadFvsT(PelorinGUI& window)
 {
     pelorinGUIData& data = window.guiData;
     data.fileFvsT = chooseFile(window, "Select the file with Frequency vs Temperature data");
     if (data.fileFvsT.empty())
         return;
-    if (loadFvsTInput(data, warningBoxes(window)))
+    if (loadFvsTInput(data, warningBoxes(window))) {
         drawFvsT(window, data.inputDataFvsT);
-    else
+        window.loadedInputFiles.fvsT = data.fileFvsT;
+    } else {
         clearChart(window.chartFvsT);
+    }
 }
 
 void loadFvst(PelorinGUI& window)
@@ -78,10 +63,12 @@ void loadFvst(PelorinGUI& window)
     data.fileFvst = chooseFile(window, "Select the file with Frequency vs Time data");
     if (data.fileFvst.empty())
         return;
-    if (loadTrendInput(data, warningBoxes(window)))
+    if (loadTrendInput(data, warningBoxes(window))) {
         drawFvst(window, data.inputDataFvst, *data.simulationParamsGateTime);
-    else
+        window.loadedInputFiles.trend = data.fileFvst;
+    } else {
         clearChart(window.chartFvst);
+    }
 }
 
 void loadTProfile(PelorinGUI& window)
@@ -94,6 +81,7 @@ void loadTProfile(PelorinGUI& window)
         drawTProfile(window, data.inputDataTProfile, "%i");
         window.lineEditSimulationDuration->setText(
             QString::fromStdString(numberToText(data.tProfileParamsProfileDuration)));
+        window.loadedInputFiles.tProfile = data.fileTProfile;
     } else {
         clearChart(window.chartTProfile);
     }
@@ -144,11 +132,7 @@ void PelorinGUI::PushbuttonTProfileDefineCallback()
         return;
 
     // The dialog has stored the parameters and the new profile in the record.
-    drawTProfile(*this, guiData.inputDataTProfile, "%g");
-    lineEditSimulationDuration->setText(
-        QString::fromStdString(numberToText(guiData.tProfileParamsProfileDuration)));
-    guiData.tProfileParamsIsProfileLoaded = 0;
-    saveLastDefinedProfile(guiData.inputDataTProfile, warningBoxes(*this));
+    showDefinedProfile(*this);
 }
 
 void PelorinGUI::ChecBoxAllanDeviationEnableCallback()

@@ -12,6 +12,7 @@
 #include "app/SweepResultsWindow.h"
 #include "app/SweepRun.h"
 #include "case/CaseFile.h"
+#include "case/CaseWriter.h"
 #include "core/Errors.h"
 #include "run/RunChecks.h"
 #include "run/ThreadBudget.h"
@@ -102,13 +103,11 @@ bool PelorinGUI::startSweep(const SweepRequest& request)
     try {
         if (const std::optional<std::string> problem = saveBaseProblem(saveBase.toStdString()))
             throw CaseError(*problem);
-        if (!sweepBaseCase)
-            throw CaseError("the current setup cannot be written as a case yet");
         if (!QFileInfo(sweepProgram).isExecutable())
             throw CaseError("a sweep's points run in pelorin-batch, which is not beside this program: \""
                             + sweepProgram.toStdString() + "\"");
         const QString caseFolder = QFileInfo(caseFile).absolutePath();
-        QJsonObject base = sweepBaseCase(caseFolder);
+        QJsonObject base = caseToJson(currentCase(), caseFolder);
         // The sweep's files go under the save base the window shows, relative to this folder as batch has it.
         base.insert("saveBase", saveBase);
         const QByteArray text = sweepCaseText(base, request.axes, caseFolder, QDir::currentPath());
@@ -207,9 +206,9 @@ void PelorinGUI::openSweepPoint(const QString& caseFile, std::size_t point)
         const QString pointFile =
             folder.filePath(QString::fromStdString(pointFolderName(sweepCase.plan, point)) + ".json");
         writeWholeFile(pointFile, QJsonDocument(pointCase).toJson());
-        if (!openSweepPointCase)
-            throw CaseError("cases cannot be opened in the window yet");
-        openSweepPointCase(pointFile);
+        if (openCase(pointFile))
+            statusBarMain->showMessage(QString::fromStdString("Point opened: " + files.results.label(point) + " of "
+                                                              + files.summaryFile));
     } catch (const CaseError& e) {
         prompts.warning(kSweepResultsTitle, QString::fromStdString(std::string(e.what()) + "."));
     } catch (const std::exception& e) {

@@ -25,6 +25,16 @@ QString QtUserPrompts::saveFileName(const QString& caption)
     return QFileDialog::getSaveFileName(parent_, caption);
 }
 
+QString QtUserPrompts::openFileNameIn(const QString& caption, const QString& filter, const QString& folder)
+{
+    return QFileDialog::getOpenFileName(parent_, caption, folder, filter);
+}
+
+QString QtUserPrompts::saveFileNameIn(const QString& caption, const QString& filter, const QString& folder)
+{
+    return QFileDialog::getSaveFileName(parent_, caption, folder, filter);
+}
+
 void QtUserPrompts::about(const QString& title, const QString& text)
 {
     QMessageBox::about(parent_, title, text);

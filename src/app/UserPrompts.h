@@ -19,6 +19,10 @@ public:
     virtual QString openFileName(const QString& caption, const QString& filter) = 0;
     // Path chosen for writing, or an empty text when the user cancels.
     virtual QString saveFileName(const QString& caption) = 0;
+    // As the two above, the dialog opening in `folder` (an empty text: where the
+    // dialog itself would open) and offering only the files `filter` names.
+    virtual QString openFileNameIn(const QString& caption, const QString& filter, const QString& folder) = 0;
+    virtual QString saveFileNameIn(const QString& caption, const QString& filter, const QString& folder) = 0;
     // Qt's About box: the window's icon, one OK button, automatic text format.
     virtual void about(const QString& title, const QString& text) = 0;
     // Opens a document with the desktop's associated application; false when
@@ -39,6 +43,8 @@ public:
     void warning(const QString& title, const QString& text) override;
     QString openFileName(const QString& caption, const QString& filter) override;
     QString saveFileName(const QString& caption) override;
+    QString openFileNameIn(const QString& caption, const QString& filter, const QString& folder) override;
+    QString saveFileNameIn(const QString& caption, const QString& filter, const QString& folder) override;
     void about(const QString& title, const QString& text) override;
     bool openDocument(const QString& path) override;
     void exitApplication(int status) override;

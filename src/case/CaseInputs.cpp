@@ -14,7 +14,9 @@ std::string fieldText(const std::optional<double>& value)
     return value ? numberToText(*value) : std::string();
 }
 
-ProfileDialogTexts dialogTexts(const CaseProfile& profile)
+} // namespace
+
+ProfileDialogTexts profileDialogTexts(const CaseProfile& profile)
 {
     ProfileDialogTexts texts;
     texts.offset = fieldText(profile.offsetC);
@@ -28,8 +30,6 @@ ProfileDialogTexts dialogTexts(const CaseProfile& profile)
         texts.step = numberToText(*profile.stepS);
     return texts;
 }
-
-} // namespace
 
 bool reportLoadFailures(const LoadErrorTitles& titles, std::ostream& out, const std::function<void()>& load)
 {
@@ -80,7 +80,7 @@ void defineCaseProfile(pelorinGUIData& data, const CaseProfile& profile, std::os
     display.showFailure = [&out](const std::string& text) {
         printBoxMessage(out, kProfileDefinitionErrorTitle, text);
     };
-    checkAndDefineProfile(data, dialogTexts(profile), display);
+    checkAndDefineProfile(data, profileDialogTexts(profile), display);
 }
 
 } // namespace pelorin

@@ -6,6 +6,7 @@
 #include "case/CaseFile.h"
 #include "run/FailureMessages.h"
 #include "core/PelorinGUIData.h"
+#include "run/ProfileDefinitionChecks.h"
 
 #include <functional>
 #include <ostream>
@@ -18,6 +19,10 @@ namespace pelorin {
 // window's boxes (describeLoadFailure). A load that fails leaves the record as it was.
 // False only after memory exhaustion, when the case cannot go on.
 bool reportLoadFailures(const LoadErrorTitles& titles, std::ostream& out, const std::function<void()>& load);
+
+// The profile dialog's fields filled from a case: a value the case leaves out is an
+// empty field, except the step, which keeps the dialog's initial "1e-1".
+ProfileDialogTexts profileDialogTexts(const CaseProfile& profile);
 
 // "Load" beside "Frequency vs Temperature" with this file chosen.
 void loadFvsTFile(pelorinGUIData& data, const std::string& path, std::ostream& out);

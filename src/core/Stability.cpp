@@ -7,7 +7,6 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <string>
 
 namespace pelorin {
@@ -82,41 +81,45 @@ void addRow(StabilityResult& result, std::size_t m, double sampleRateHz, double 
     result.sampleCounts.push_back(m);
 }
 
-// Largest peak-to-peak value over all windows of `width` consecutive samples.
-// Sliding extremes by the van Herk / Gil-Werman block method: the series is cut
-// into blocks of `width`; every window spans the tail of one block and the head of
-// the next, so its extreme is the larger of a suffix extreme (stored, one backward
-// pass) and a prefix extreme (running, in the forward pass). Three comparisons per
-// sample whatever the width, with no data-dependent loops.
-double largestWindowSpread(const std::vector<double>& x, std::size_t width, double* suffixMax, double* suffixMin)
+// Widens the sliding extremes in place from windows of `width` samples to windows
+// of `wider` samples (width < wider <= 2 width): a window of `wider` samples is the
+// union of the window of `width` at its start and the one ending at its end, which
+// overlap or touch. Returns the largest peak-to-peak value over the wider windows.
+// Each pass is independent from sample to sample, so it streams at memory speed; a
+// sequence of counts costs about one pass per count, since the program's counts grow
+// by at most 2.5 from one to the next.
+double widenWindows(double* hi, double* lo, std::size_t n, std::size_t width, std::size_t wider)
 {
-    const std::size_t n = x.size();
-    for (std::size_t blockStart = 0; blockStart < n; blockStart += width) {
-        const std::size_t last = std::min(blockStart + width, n) - 1;
-        suffixMax[last] = suffixMin[last] = x[last];
-        for (std::size_t i = last; i-- > blockStart;) {
-            suffixMax[i] = std::max(suffixMax[i + 1], x[i]);
-            suffixMin[i] = std::min(suffixMin[i + 1], x[i]);
-        }
-    }
+    const std::size_t shift = wider - width;
+    const std::size_t windowCount = n - wider + 1;
     double largest = 0;
-    double prefixMax = 0;
-    double prefixMin = 0;
-    for (std::size_t blockStart = 0; blockStart < n; blockStart += width) {
-        const std::size_t blockEnd = std::min(blockStart + width, n);
-        prefixMax = prefixMin = x[blockStart];
-        for (std::size_t i = blockStart; i < blockEnd; ++i) {
-            prefixMax = std::max(prefixMax, x[i]);
-            prefixMin = std::min(prefixMin, x[i]);
-            if (i + 1 < width)
-                continue;
-            const std::size_t windowStart = i + 1 - width;
-            const double spread = std::max(suffixMax[windowStart], prefixMax)
-                                  - std::min(suffixMin[windowStart], prefixMin);
-            largest = std::max(largest, spread);
-        }
+    for (std::size_t i = 0; i < windowCount; ++i) {
+        hi[i] = std::max(hi[i], hi[i + shift]);
+        lo[i] = std::min(lo[i], lo[i + shift]);
+        largest = std::max(largest, hi[i] - lo[i]);
     }
     return largest;
+}
+
+// Largest peak-to-peak value over all windows of `width` samples, for each width in
+// ascending order, by widening the extremes of the previous width.
+std::vector<double> largestWindowSpreads(const std::vector<double>& x, const std::vector<std::size_t>& widths)
+{
+    std::vector<double> hi(x);
+    std::vector<double> lo(x);
+    std::vector<double> spreads;
+    spreads.reserve(widths.size());
+    std::size_t width = 1;
+    for (std::size_t target : widths) {
+        double spread = 0;
+        while (width < target) {
+            const std::size_t wider = std::min(target, 2 * width);
+            spread = widenWindows(hi.data(), lo.data(), x.size(), width, wider);
+            width = wider;
+        }
+        spreads.push_back(spread);
+    }
+    return spreads;
 }
 
 // TDEV at count m by the running sum S_(j+1) = S_j + x[j+3m] - 3x[j+2m] + 3x[j+m] - x[j].
@@ -183,12 +186,13 @@ StabilityResult computeMTIEAtCounts(const std::vector<double>& phase, double sam
 {
     checkSampleRate("MTIE", sampleRateHz);
     const std::vector<std::size_t> counts = usableCounts(sampleCounts, "MTIE", phase.size(), mtieHasTwoTerms);
-    // Left uninitialised: every width writes each suffix extreme before reading it.
-    const std::unique_ptr<double[]> suffixMax(new double[phase.size()]);
-    const std::unique_ptr<double[]> suffixMin(new double[phase.size()]);
+    std::vector<std::size_t> widths(counts);
+    for (std::size_t& width : widths)
+        ++width; // m + 1 samples per window
+    const std::vector<double> spreads = largestWindowSpreads(phase, widths);
     StabilityResult result = emptyResult(counts.size());
-    for (std::size_t m : counts)
-        addRow(result, m, sampleRateHz, largestWindowSpread(phase, m + 1, suffixMax.get(), suffixMin.get()));
+    for (std::size_t k = 0; k < counts.size(); ++k)
+        addRow(result, counts[k], sampleRateHz, spreads[k]);
     return result;
 }
 

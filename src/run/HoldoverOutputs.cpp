@@ -79,6 +79,17 @@ std::string holdoverSentence(const HoldoverSummary& summary)
     return sentence;
 }
 
+std::vector<FigureOverlay> holdoverMaskOverlays(const MaskSelection& masks, MaskMetric metric,
+                                                const std::vector<double>& tauS)
+{
+    std::vector<FigureOverlay> overlays;
+    if (tauS.empty())
+        return overlays;
+    for (MaskLine& line : maskLimitLines(MaskSelection{{}, masks.customMasks}, metric, tauS.front(), tauS.back()))
+        overlays.push_back({std::move(line.tauS), std::move(line.limitNs), std::move(line.legend), true});
+    return overlays;
+}
+
 std::vector<FigureOverlay> holdoverThresholdOverlays(const HoldoverResults& results)
 {
     std::vector<FigureOverlay> overlays;

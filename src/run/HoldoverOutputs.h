@@ -4,6 +4,7 @@
 // ones. The pipeline computes it; the window, the batch runner and the sweeps read
 // it from the record.
 #include "core/HoldoverResults.h"
+#include "run/Compliance.h"
 #include "plot/PlotFacility.h"
 #include "run/ResultSeries.h"
 
@@ -24,6 +25,12 @@ std::string holdoverSentence(const HoldoverSummary& summary);
 // The lines of the time-error figure: + and - each threshold, dashed, across the
 // whole time since the loss, named "250 ns" (one legend entry per threshold).
 std::vector<FigureOverlay> holdoverThresholdOverlays(const HoldoverResults& results);
+
+// The lines over holdover's MTIE or TDEV figure: the run's custom masks only, dashed
+// and clipped to tauS. The built-in families judge locked operation, not a clock in
+// holdover, so they are never drawn here. None when tauS is empty.
+std::vector<FigureOverlay> holdoverMaskOverlays(const MaskSelection& masks, MaskMetric metric,
+                                                const std::vector<double>& tauS);
 
 // Where the holdover files of a run go: the lock-state base with "HoldoverSim" in
 // place of its "LockStateSim" ending ("<save>HybridLockStateSim" ->

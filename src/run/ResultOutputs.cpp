@@ -113,15 +113,18 @@ void writeTimeDomainFiles(const SimulatedRun& run, unsigned threadCount)
         timeError.push_back({component->timeErrorHeader, &(d.*component->timeErrorNs)});
         frequencyError.push_back({component->frequencyErrorHeader, &(d.*component->frequencyErrorPPB)});
     }
-    // Two files of a day each, side by side when the run has a second thread: near the
-    // end of a run they are the last work left, and the larger part of its time.
-    runInParallel({[&] { writeCSVColumns(run.path("TimeError.csv"), timeError); },
-                   [&] { writeCSVColumns(run.path("FrequencyError.csv"), frequencyError); }},
-                  threadCount);
-    if (const HoldoverResults* holdover = run.holdover()) {
-        writeHoldoverTimeErrorFile(run.holdoverBase, *holdover);
-        writeHoldoverSummaryFile(run.holdoverBase, *holdover);
-    }
+    // Two files of a day each (three with holdover), side by side when the run has a
+    // second thread: near the end of a run they are the last work left, and the larger
+    // part of its time.
+    std::vector<std::function<void()>> files = {
+        [&] { writeCSVColumns(run.path("TimeError.csv"), timeError); },
+        [&] { writeCSVColumns(run.path("FrequencyError.csv"), frequencyError); }};
+    if (const HoldoverResults* holdover = run.holdover())
+        files.push_back([&run, holdover] {
+            writeHoldoverTimeErrorFile(run.holdoverBase, *holdover);
+            writeHoldoverSummaryFile(run.holdoverBase, *holdover);
+        });
+    runInParallel(files, threadCount);
 }
 
 void writeStatisticsFiles(const SimulatedRun& run, const RunStatistics& statistics)

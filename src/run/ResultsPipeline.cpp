@@ -225,16 +225,11 @@ void saveSummaryStatisticFigure(const Run& run, BackgroundOutputs& outputs, cons
                        run.path(mtie ? "SummaryMTIE.png" : "SummaryTDEV.png"));
 }
 
-// Holdover's statistics with the run's own masks only: the built-in families judge
-// locked operation, not a clock in holdover.
 void saveHoldoverStatisticFigure(const Run& run, BackgroundOutputs& outputs, const std::vector<double>& tauS,
                                  const std::vector<double>& valuesNs, MaskMetric metric, const MaskSelection& masks)
 {
     const bool mtie = metric == MaskMetric::MTIE;
-    std::vector<FigureOverlay> overlays;
-    if (!tauS.empty())
-        for (MaskLine& line : maskLimitLines(MaskSelection{{}, masks.customMasks}, metric, tauS.front(), tauS.back()))
-            overlays.push_back({std::move(line.tauS), std::move(line.limitNs), std::move(line.legend), true});
+    const std::vector<FigureOverlay> overlays = holdoverMaskOverlays(masks, metric, tauS);
     outputs.throwIfFailed();
     outputs.saveFigure(renderFigureWithOverlays(tauS, valuesNs, kLog, kLog, kTimeHeader,
                                                 mtie ? "MTIE (ns)" : "TDEV (ns)",

@@ -404,6 +404,47 @@ TEST_F(HoldoverWindowTest, TheChartWindowDrawsTheResultsWithEachThresholdDashedA
     EXPECT_TRUE(window.labelHoldoverSummary->text().isEmpty());
 }
 
+// The saved figures' rule: the run's custom masks over holdover's MTIE and TDEV,
+// never a built-in family, which judges locked operation.
+TEST(HoldoverChartWindow, DrawsTheCustomMasksOfTheRunOverItsStatisticsOnly)
+{
+    HoldoverResults results;
+    results.timeSinceLossS = {0, 1, 2, 3};
+    results.timeErrorSinceLossNs.total = {0, 1, 2, 3};
+    results.mtieTauS = {1, 2, 10};
+    results.mtieNs.total = {1, 2, 3};
+    results.tdevTauS = {1};
+    results.tdevNs.total = {1};
+    results.summary = {{{250, std::nullopt}}, 3, 3};
+    MaskSelection masks;
+    masks.familyNames = {"G.8271.1 network limit"};
+    masks.customMasks = {customMaskFamily(
+        "Budget", customMaskFromRows(Matrix::fromColumns({1, 10}, {5000, 5000}), MaskMetric::MTIE, "budget.csv"))};
+
+    HoldoverPlotWindow w(results, masks);
+    w.show();
+
+    QChart* mtie = w.chartHoldoverMTIE;
+    ASSERT_EQ(mtie->series().size(), 2);
+    auto* limit = qobject_cast<QLineSeries*>(mtie->series()[1]);
+    EXPECT_EQ(limit->pen().style(), Qt::DashLine);
+    const QVector<QPointF> points = limit->pointsVector();
+    ASSERT_FALSE(points.isEmpty());
+    EXPECT_EQ(points.front().x(), 1);
+    EXPECT_EQ(points.back().x(), 10);
+    for (const QPointF& point : points)
+        EXPECT_NEAR(point.y(), 5000, 1e-6);
+    EXPECT_EQ(legendTexts(mtie).size(), 2);
+    EXPECT_TRUE(legendTexts(mtie)[1].contains("Budget")) << legendTexts(mtie)[1].toStdString();
+    // The limit is in sight on the value axis, whose data alone would end at 10 ns.
+    auto* y = qobject_cast<QLogValueAxis*>(mtie->axes(Qt::Vertical).value(0));
+    ASSERT_TRUE(y);
+    EXPECT_GE(y->max(), 5000);
+    // No TDEV limit: the chart is as it was, without a legend.
+    EXPECT_EQ(w.chartHoldoverTDEV->series().size(), 1);
+    EXPECT_FALSE(w.chartHoldoverTDEV->legend()->isVisible());
+}
+
 TEST_F(HoldoverWindowTest, ARunWithHoldoverShowsItsChartsAndSummaryAndOneWithoutIsAsBefore)
 {
     runAnHourWithHoldover();

@@ -15,7 +15,10 @@
 #include "support/TemporarySettings.h"
 #include "batch/BatchTestSupport.h" // readable QStrings in failures
 
+#include <QCheckBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QStatusBar>
 #include <QJsonDocument>
 #include <QPushButton>
 #include <QTabWidget>
@@ -182,13 +185,10 @@ TEST_F(SweepResultsWindowTest, AChosenRowHasItsCurvesHighlighted)
     EXPECT_EQ(highlightedGraphs(*results.plotSweepMTIE), 0);
 }
 
-TEST_F(SweepResultsWindowTest, OpenPointLoadsThePointsOwnCase)
+TEST_F(SweepResultsWindowTest, OpenPointLoadsThePointsOwnCaseIntoTheWindow)
 {
     writeCaseBeside(kSweep);
     SweepResultsWindow& results = open();
-    QJsonObject opened;
-    window.openSweepPointCase = [&opened](const QString& path) { opened = readCaseObject(readCaseText(path)); };
-
     results.pushbuttonOpenPoint->click();
     ASSERT_EQ(prompts.warnings.size(), 1u);
     EXPECT_EQ(prompts.warnings[0].text, "Choose a point in the table first, then Open Point.");
@@ -196,21 +196,24 @@ TEST_F(SweepResultsWindowTest, OpenPointLoadsThePointsOwnCase)
     results.choosePoint(4);
     results.pushbuttonOpenPoint->click();
     ASSERT_EQ(prompts.warnings.size(), 1u) << prompts.warnings.back().text.toStdString();
-    EXPECT_EQ(opened.value("dailyDrift").toObject().value("ppbPerDay").toDouble(), 5);
-    EXPECT_EQ(opened.value("saveBase").toString(), work.filePath("chain_points/5_dailyDrift.ppbPerDay=5/"));
-    EXPECT_FALSE(opened.contains("sweep"));
-    EXPECT_FALSE(opened.contains("sweepPoint")) << "the window runs it as a case of its own";
+    EXPECT_TRUE(window.checkBoxDailyDriftEnable->isChecked());
+    EXPECT_EQ(window.lineEditDailyDrift->text(), "5") << "the point's own value";
+    EXPECT_EQ(window.lineEditSimulationDuration->text(), "600");
+    EXPECT_EQ(window.lineEditSavefilename->text(), work.filePath("chain_points/5_dailyDrift.ppbPerDay=5/"))
+        << "a run of it writes the files its sweep point wrote";
+    EXPECT_EQ(window.statusBarMain->currentMessage().toStdString(),
+              "Point opened: [dailyDrift.ppbPerDay=5] of " + summaryFile());
 
     // The case of another sweep is refused; without one beside the summary, the user is asked.
     writeCaseBeside(R"({"duration": 600, "dailyDrift": {"ppbPerDay": 5}, "sweep": {"duration": [60, 120]}})");
+    results.choosePoint(1);
     results.pushbuttonOpenPoint->click();
     ASSERT_EQ(prompts.warnings.size(), 2u);
     EXPECT_TRUE(prompts.warnings[1].text.contains("is the case of another sweep")) << prompts.warnings[1].text.toStdString();
     QFile::remove(QString::fromStdString(sweepCaseFileFor(summaryFile())));
-    opened = {};
     results.pushbuttonOpenPoint->click(); // and cancels
     EXPECT_EQ(prompts.openFileCaptions.back(), "Open the sweep's case file");
-    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(window.lineEditDailyDrift->text(), "5") << "nothing changed";
     EXPECT_EQ(prompts.warnings.size(), 2u);
 }
 

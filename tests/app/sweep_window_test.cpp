@@ -44,15 +44,6 @@ using namespace pelorin::batchtest;
 
 namespace {
 
-// A run that needs no input file: an hour of daily drift, judged against the network limit.
-QJsonObject driftCase(double durationS = 600)
-{
-    return {{"carrierFrequencyMHz", 10.0},
-            {"dailyDrift", QJsonObject{{"ppbPerDay", 5.0}}},
-            {"duration", durationS},
-            {"masks", QJsonArray{"G.8271.1 network limit"}}};
-}
-
 // What the user types in the dialog: one or two parameters, as lists or ranges.
 struct TypedAxis {
     const char* key;
@@ -121,11 +112,20 @@ QStringList entriesOf(const QString& folder)
 
 class SweepWindowTest : public WindowInWorkFolder<RecordingPrompts, WithTemporarySettings<>> {
 protected:
+    // A setup that needs no input file: daily drift alone over the duration, judged
+    // against the network limit.
     void SetUp() override
     {
         WindowInWorkFolder::SetUp();
-        window.sweepBaseCase = [this](const QString&) { return baseCase; };
+        setUpDrift("600");
+        window.findChild<QAction*>("actionMask_G_8271_1_network_limit")->trigger();
         window.sweepProgram = batchExecutable();
+    }
+
+    void setUpDrift(const QString& durationS)
+    {
+        typeDuration(window, durationS);
+        tickDailyDrift(window, "5");
     }
 
     // New Sweep...: `fill` types into the dialog and presses its buttons; returns the
@@ -157,8 +157,6 @@ protected:
     bool waitForSweep() { return waitUntil([this] { return !window.sweepRun; }); }
 
     QString saveBase() const { return work.filePath("run1"); }
-
-    QJsonObject baseCase = driftCase();
 };
 
 const std::vector<TypedAxis> kTwoByTwo = {list("dailyDrift.ppbPerDay", "1, 2"), list("ptp.bandwidthHz", "0.1, 0.01")};
@@ -350,7 +348,7 @@ TEST_F(SweepWindowTest, ASweepFromTheDialogWritesWhatPelorinBatchWritesFromItsCa
 TEST_F(SweepWindowTest, CancelKeepsThePointsThatEndedAndANewSweepRunsAfterIt)
 {
     // A day of drift: long enough a point that the sweep is still running when Cancel comes.
-    baseCase = driftCase(86400);
+    setUpDrift("86400");
     const QString temporary = work.filePath("tmp");
     QDir().mkpath(temporary);
     const QByteArray previousTemporary = qgetenv("TMPDIR");
@@ -378,7 +376,7 @@ TEST_F(SweepWindowTest, CancelKeepsThePointsThatEndedAndANewSweepRunsAfterIt)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(entriesOf(temporary), QStringList()) << "the point cases are left behind";
 
-    baseCase = driftCase();
+    setUpDrift("600");
     ASSERT_TRUE(runSweep({list("dailyDrift.ppbPerDay", "1, 2")}, true));
     ASSERT_TRUE(waitForSweep());
     EXPECT_TRUE(window.statusBarMain->currentMessage().startsWith("Sweep: 2 points: 2 done, 0 refused, 0 failed."));
@@ -386,7 +384,7 @@ TEST_F(SweepWindowTest, CancelKeepsThePointsThatEndedAndANewSweepRunsAfterIt)
 
 TEST_F(SweepWindowTest, ClosingTheWindowEndsASweepStillRunning)
 {
-    baseCase = driftCase(86400);
+    setUpDrift("86400");
     ASSERT_TRUE(runSweep({list("dailyDrift.ppbPerDay", "1, 2, 3, 4, 5, 6, 7, 8")}, true, 1));
     window.closePelorinGUI();
     EXPECT_EQ(window.sweepRun, nullptr);

@@ -279,6 +279,27 @@ TEST(StabilityEstimators, MtieMatchesTheDefinitionAtEveryCount)
     }
 }
 
+// Counts far apart, as the program's grids give them (1, 2, 5, 10, ...): each width
+// is reached from the previous one in several widening steps.
+TEST(StabilityEstimators, MtieMatchesTheDefinitionAtSparseCounts)
+{
+    const std::vector<std::size_t> counts = {1, 2, 5, 9, 31, 99, 250};
+    std::mt19937_64 generator(7);
+    std::normal_distribution<double> noise(0.0, 1e-9);
+    std::vector<double> random(400), walk(400);
+    double position = 0;
+    for (std::size_t i = 0; i < random.size(); ++i) {
+        random[i] = noise(generator);
+        walk[i] = position += noise(generator);
+    }
+    for (const std::vector<double>& x : {random, walk}) {
+        const StabilityResult mtie = computeMTIEAtCounts(x, 1, counts);
+        ASSERT_EQ(mtie.sampleCounts, counts) << "N " << x.size();
+        for (std::size_t row = 0; row < counts.size(); ++row)
+            EXPECT_EQ(mtie.values[row], directMtie(x, counts[row])) << "N " << x.size() << ", m " << counts[row];
+    }
+}
+
 TEST(StabilityEstimators, TdevMatchesTheDefinitionAtEveryCount)
 {
     for (const std::vector<double>& x : smallSeries()) {

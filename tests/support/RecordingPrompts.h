@@ -36,6 +36,10 @@ public:
     std::vector<QString> openFileCaptions;
     std::vector<QString> openFileFilters;
     std::vector<QString> saveFileCaptions;
+    // The folder and filter of each dialog asked for with ...In, in the order asked.
+    std::vector<QString> openFileFolders;
+    std::vector<QString> saveFileFolders;
+    std::vector<QString> saveFileFilters;
     std::vector<QString> openedDocuments;
     std::vector<int> exitStatuses;
 
@@ -55,6 +59,20 @@ public:
     {
         saveFileCaptions.push_back(caption);
         return next(saveFileAnswers);
+    }
+
+    // Answered from the same scripts as the dialogs without a folder.
+    QString openFileNameIn(const QString& caption, const QString& filter, const QString& folder) override
+    {
+        openFileFolders.push_back(folder);
+        return openFileName(caption, filter);
+    }
+
+    QString saveFileNameIn(const QString& caption, const QString& filter, const QString& folder) override
+    {
+        saveFileFolders.push_back(folder);
+        saveFileFilters.push_back(filter);
+        return saveFileName(caption);
     }
 
     void about(const QString& title, const QString& text) override { abouts.push_back({title, text}); }
