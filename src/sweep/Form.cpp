@@ -114,12 +114,14 @@ QJsonObject rangeObject(const SweepableKey& key, const SweepFormAxis& axis)
     throw CaseError(message);
 }
 
-// A typed file name as the case file writes it.
+// A typed file name as the case file writes it: the shorter of its path relative to
+// the case's folder and its absolute path. The name is part of every label and point
+// folder, so "../inputs/ocxo.csv" beside the results beats a path from the root.
 QString caseFileName(const QString& typed, const QString& caseFolder, const QString& workingFolder)
 {
     const QString absolute = QDir::cleanPath(QDir(workingFolder).absoluteFilePath(typed));
     const QString relative = QDir(caseFolder).relativeFilePath(absolute);
-    return relative.startsWith("../") || relative == ".." ? absolute : relative;
+    return relative.size() < absolute.size() ? relative : absolute;
 }
 
 QJsonValue axisForCase(const SweepFormAxis& axis, const QString& caseFolder, const QString& workingFolder)

@@ -49,8 +49,9 @@ std::size_t sweepFormPointCount(const std::vector<SweepFormAxis>& axes);
 // The text of a case file: the base case with the "sweep" object of the axes, whose
 // keys come in the axes' order (the first one's colours the charts; the last changes
 // fastest). A relative file name among the values is taken from workingFolder; each
-// is then written relative to caseFolder when it lies under it, absolute otherwise,
-// as the case's own file names are. Throws as sweepFormPointCount does.
+// is then written as the shorter of its path relative to caseFolder and its absolute
+// path, since it names every point's label and folder. Throws as sweepFormPointCount
+// does.
 QByteArray sweepCaseText(const QJsonObject& baseCase, const std::vector<SweepFormAxis>& axes,
                          const QString& caseFolder, const QString& workingFolder);
 

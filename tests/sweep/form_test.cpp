@@ -143,8 +143,9 @@ TEST(SweepForm, TheCaseTextKeepsTheDialogsOrderAndTheCaseFilesNames)
     base.insert("saveBase", "results/run");
     base.insert("sweep", QJsonObject{{"duration", QJsonArray{1, 2}}}); // replaced, not merged
     const QString caseFolder = "/work/cases/results";
-    // Typed relative to the working folder; one under the case folder, one beside it.
-    const SweepFormAxis files = listAxis("temperature.fvsTFile", "results/in/tcxo.csv; /data/ocxo.csv");
+    // Typed relative to the working folder; then the shorter of relative and absolute.
+    const SweepFormAxis files =
+        listAxis("temperature.fvsTFile", "results/in/tcxo.csv; /data/ocxo.csv; inputs/x.csv");
     const SweepFormAxis chain = listAxis("chainLength", "1, 2, 5");
     const QByteArray text = sweepCaseText(base, {files, chain}, caseFolder, "/work/cases");
 
@@ -152,9 +153,10 @@ TEST(SweepForm, TheCaseTextKeepsTheDialogsOrderAndTheCaseFilesNames)
     ASSERT_EQ(plan.parameters.size(), 2u);
     EXPECT_EQ(plan.parameters[0].key, "temperature.fvsTFile") << "the first parameter first, though Qt sorts keys";
     EXPECT_EQ(plan.parameters[1].key, "chainLength");
-    EXPECT_EQ(plan.pointCount(), 6u);
+    EXPECT_EQ(plan.pointCount(), 9u);
     EXPECT_EQ(plan.label(1), "[temperature.fvsTFile=in/tcxo.csv, chainLength=2]");
     EXPECT_EQ(plan.label(5), "[temperature.fvsTFile=/data/ocxo.csv, chainLength=5]");
+    EXPECT_EQ(plan.label(6), "[temperature.fvsTFile=../inputs/x.csv, chainLength=1]");
     const QJsonObject parsed = readCaseObject(text);
     EXPECT_EQ(parsed.value("mode").toString(), "hybrid");
     EXPECT_EQ(parsed.value("saveBase").toString(), "results/run");
