@@ -43,11 +43,10 @@ QString valuesHint(const SweepableKey& key)
     return QString();
 }
 
-QLineEdit* rangeField(const char* name, const QString& placeholder)
+QLineEdit* rangeField(const char* name)
 {
     auto* field = named(new QLineEdit(), name);
-    field->setPlaceholderText(placeholder);
-    field->setMaximumWidth(110);
+    field->setMaximumWidth(100);
     return field;
 }
 
@@ -85,9 +84,9 @@ void SweepAxisBox::build()
     lineEditValues = named(new QLineEdit(), "lineEditValues");
     pushbuttonAddFile = named(new QPushButton("Add File..."), "pushbuttonAddFile");
     radioRange = named(new QRadioButton("Range"), "radioRange");
-    lineEditFrom = rangeField("lineEditFrom", "from");
-    lineEditTo = rangeField("lineEditTo", "to");
-    lineEditCount = rangeField("lineEditCount", "count");
+    lineEditFrom = rangeField("lineEditFrom");
+    lineEditTo = rangeField("lineEditTo");
+    lineEditCount = rangeField("lineEditCount");
     comboScale = named(new QComboBox(), "comboScale");
     comboScale->addItems({"Linear", "Log"});
     comboScale->setToolTip("Log: the values evenly spaced in their logarithm (from and to above 0)");
@@ -104,8 +103,13 @@ void SweepAxisBox::arrange()
     layoutAxis->addWidget(lineEditValues, 1, 1);
     layoutAxis->addWidget(pushbuttonAddFile, 1, 2);
     auto* rangeRow = new QHBoxLayout();
-    for (QWidget* w : std::initializer_list<QWidget*>{lineEditFrom, lineEditTo, lineEditCount, comboScale})
-        rangeRow->addWidget(w);
+    const std::pair<const char*, QLineEdit*> rangeFields[] = {{"From", lineEditFrom}, {"To", lineEditTo},
+                                                               {"Count", lineEditCount}};
+    for (const auto& [label, field] : rangeFields) {
+        rangeRow->addWidget(new QLabel(label));
+        rangeRow->addWidget(field);
+    }
+    rangeRow->addWidget(comboScale);
     rangeRow->addStretch();
     layoutAxis->addWidget(radioRange, 2, 0);
     layoutAxis->addLayout(rangeRow, 2, 1, 1, 2);

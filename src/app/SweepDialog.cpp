@@ -68,6 +68,7 @@ void SweepDialog::build(const QString& saveBase, unsigned jobs)
     spinBoxWorkers->setRange(1, kMostWorkers);
     spinBoxWorkers->setValue(static_cast<int>(std::max(1u, jobs)));
     spinBoxWorkers->setToolTip("Points run at once, each in a process of its own on one core");
+    spinBoxWorkers->setMaximumWidth(90);
     labelSweepFiles = named(new QLabel(filesText(saveBase)), "labelSweepFiles");
     labelSweepFiles->setWordWrap(true);
     pushbuttonRunSweep = named(new QPushButton("Run"), "pushbuttonRunSweep");

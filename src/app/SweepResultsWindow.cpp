@@ -21,6 +21,8 @@ namespace pelorin {
 
 namespace {
 
+constexpr int kWidestColumnPx = 320;
+
 // "results/chainSweepSummary.csv: 40 points: 38 done, 1 refused, 1 failed"
 QString countsText(const SweepResultFiles& files)
 {
@@ -78,12 +80,9 @@ void SweepResultsWindow::buildTable()
     tableSweepSummary->setSelectionMode(QAbstractItemView::SingleSelection);
     tableSweepSummary->verticalHeader()->setVisible(false);
     tableSweepSummary->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    // The Message column can hold a paragraph: cut, and whole in its tool tip.
+    // A long folder or message keeps the other columns in sight: cut, and whole in its tip.
+    tableSweepSummary->horizontalHeader()->setMaximumSectionSize(kWidestColumnPx);
     tableSweepSummary->setWordWrap(false);
-    for (int row = 0; row < model_->rowCount(); ++row)
-        for (int column = 0; column < model_->columnCount(); ++column)
-            if (QStandardItem* item = model_->item(row, column))
-                item->setToolTip(item->text());
 }
 
 void SweepResultsWindow::buildCharts()

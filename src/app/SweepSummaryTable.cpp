@@ -11,6 +11,8 @@ namespace {
 
 // Where the sort finds a cell's number.
 constexpr int kNumberRole = Qt::UserRole;
+// The figures as people read them; the cell's tip and the file keep every digit.
+constexpr int kShownDigits = 6;
 
 bool isVerdictColumn(const std::string& header)
 {
@@ -82,6 +84,8 @@ void fillSummaryModel(QStandardItemModel& model, const SweepResults& results)
     for (const std::string& cell : header)
         headerLabels << QString::fromStdString(cell);
     model.setHorizontalHeaderLabels(headerLabels);
+    // The figures come after the parameters, the folder, the status and the message.
+    const std::size_t firstFigure = results.parameters.size() + 3;
     for (std::size_t point = 0; point < results.points.size(); ++point) {
         const QColor colour = rowColour(rowVerdict(results, point));
         const std::vector<std::string>& cells = results.points[point].cells;
@@ -89,9 +93,13 @@ void fillSummaryModel(QStandardItemModel& model, const SweepResults& results)
             auto* item = new QStandardItem(QString::fromStdString(cells[c]));
             item->setEditable(false);
             item->setBackground(colour);
+            item->setToolTip(QString::fromStdString(cells[c]));
             double number = 0;
-            if (!cells[c].empty() && tryTextToNumber(cells[c], number))
+            if (!cells[c].empty() && tryTextToNumber(cells[c], number)) {
                 item->setData(number, kNumberRole);
+                if (c >= firstFigure)
+                    item->setText(QString::fromStdString(numberToRoundedText(number, kShownDigits)));
+            }
             model.setItem(static_cast<int>(point), static_cast<int>(c), item);
         }
     }

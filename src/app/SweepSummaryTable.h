@@ -20,8 +20,9 @@ QColor rowColour(RowVerdict verdict);
 // "Green: done, every mask passed; red: a mask failed; ...": what the colours mean.
 QString rowColoursText();
 
-// The table's cells, each row's colour and, for sorting, each number as a number.
-// Row r of the model is point r of the results.
+// The table's cells, each row's colour and, for sorting, each number as a number;
+// the figures shown to 6 significant digits, whole in their tips. Row r of the model
+// is point r of the results.
 void fillSummaryModel(QStandardItemModel& model, const SweepResults& results);
 
 // Sorts as a person reads the cells: numbers by value, texts in the locale's order,

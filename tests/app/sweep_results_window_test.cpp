@@ -41,7 +41,7 @@ struct Ending {
     Verdict verdict;
     double maxTeNs;
 };
-const Ending kEndings[] = {{PointStatus::Done, Verdict::Pass, 100},     {PointStatus::Done, Verdict::Fail, 9},
+const Ending kEndings[] = {{PointStatus::Done, Verdict::Pass, 100.123456789},     {PointStatus::Done, Verdict::Fail, 9},
                            {PointStatus::Done, Verdict::Incomplete, 10}, {PointStatus::Refused, Verdict::Pass, 0},
                            {PointStatus::Failed, Verdict::Pass, 0},      {PointStatus::Cancelled, Verdict::Pass, 0}};
 const RowVerdict kRowVerdicts[] = {RowVerdict::Pass,    RowVerdict::Fail,   RowVerdict::Incomplete,
@@ -159,9 +159,12 @@ TEST_F(SweepResultsWindowTest, ColumnsSortAsNumbersWithEmptyCellsLast)
         << "in point order until a header is clicked";
     const int maxTe = columnOf(results, "Max |TE| (ns)");
     results.tableSweepSummary->sortByColumn(maxTe, Qt::AscendingOrder);
-    EXPECT_EQ(shownColumn(results, "Max |TE| (ns)"), QStringList({"9.0", "10.0", "100.0", "", "", ""}));
+    EXPECT_EQ(shownColumn(results, "Max |TE| (ns)"), QStringList({"9", "10", "100.123", "", "", ""}))
+        << "figures to 6 digits";
     results.tableSweepSummary->sortByColumn(maxTe, Qt::DescendingOrder);
-    EXPECT_EQ(shownColumn(results, "Max |TE| (ns)"), QStringList({"100.0", "10.0", "9.0", "", "", ""}));
+    EXPECT_EQ(shownColumn(results, "Max |TE| (ns)"), QStringList({"100.123", "10", "9", "", "", ""}));
+    const QModelIndex first = results.tableSweepSummary->model()->index(0, maxTe);
+    EXPECT_EQ(first.data(Qt::ToolTipRole).toString(), "100.123456789") << "every digit in the tip";
     // Sorted, a row still stands for its own point.
     results.tableSweepSummary->selectRow(0);
     ASSERT_TRUE(results.currentPoint());
