@@ -2,6 +2,7 @@
 
 #include "plot/AxisRanges.h"
 #include "plot/FigureStyle.h"
+#include "core/NumberText.h"
 
 #include <QFontMetrics>
 
@@ -14,8 +15,12 @@ namespace {
 
 constexpr int kLegendFontPt = 10;
 constexpr int kBarWidthPx = 14;
-// Value ticks closer than this share of the bar would print over each other.
-constexpr double kClosestTickFraction = 0.07;
+// The bar's length on a saved figure (the plot's width), and the room between two
+// tick labels along it.
+constexpr double kBarLengthPx = kFigureWidthPx - 140;
+constexpr double kTickGapPx = 12;
+// A value tick longer than this is rounded.
+constexpr std::size_t kLongestValueTick = 8;
 // Texts along a bar: this many at most, each cut to this many characters.
 constexpr int kMostTextTicks = 6;
 constexpr int kLongestTickText = 22;
@@ -50,25 +55,41 @@ double barFraction(const QCPRange& range, bool logScale, double value)
     return (value - range.lower) / (range.upper - range.lower);
 }
 
+// A value as a tick names it: as the labels write it, or to 3 significant digits
+// when that is long (0.0278 for 0.0278255940221 of a log range).
+QString tickText(const SweepColourKey& key, std::size_t index)
+{
+    const std::string& text = key.values[index];
+    return QString::fromStdString(text.size() <= kLongestValueTick ? text
+                                                                   : numberToRoundedText(key.numbers[index], 3));
+}
+
 // Ticks at the values themselves, the first and the last always, the others where
-// they keep clear of the ticks beside them.
+// their labels keep clear of the labels beside them.
 QSharedPointer<QCPAxisTicker> valueTicks(const SweepColourKey& key, const QCPRange& range, bool logScale)
 {
     std::vector<std::size_t> order(key.numbers.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     std::sort(order.begin(), order.end(), [&key](std::size_t a, std::size_t b) { return key.numbers[a] < key.numbers[b]; });
+    const QFontMetrics metrics(figureFont(kLegendFontPt));
+    const auto place = [&](std::size_t i) { return barFraction(range, logScale, key.numbers[i]) * kBarLengthPx; };
+    const auto halfWidth = [&](std::size_t i) { return metrics.horizontalAdvance(tickText(key, i)) / 2.0; };
+    const std::size_t last = order.back();
     QSharedPointer<QCPAxisTickerText> ticks(new QCPAxisTickerText);
-    const double lastFraction = barFraction(range, logScale, key.numbers[order.back()]);
-    double keptFraction = -1;
-    for (std::size_t i : order) {
-        const double fraction = barFraction(range, logScale, key.numbers[i]);
-        const bool end = i == order.front() || i == order.back();
-        if (!end && (fraction - keptFraction < kClosestTickFraction || lastFraction - fraction < kClosestTickFraction))
-            continue;
-        ticks->addTick(key.numbers[i], QString::fromStdString(key.values[i]));
-        keptFraction = fraction;
+    std::size_t kept = order.front();
+    ticks->addTick(key.numbers[kept], tickText(key, kept));
+    for (std::size_t k = 1; k + 1 < order.size(); ++k) {
+        const std::size_t i = order[k];
+        const bool clearOfKept = place(i) - place(kept) >= halfWidth(kept) + halfWidth(i) + kTickGapPx;
+        const bool clearOfLast = place(last) - place(i) >= halfWidth(i) + halfWidth(last) + kTickGapPx;
+        if (clearOfKept && clearOfLast) {
+            ticks->addTick(key.numbers[i], tickText(key, i));
+            kept = i;
+        }
     }
+    if (last != order.front())
+        ticks->addTick(key.numbers[last], tickText(key, last));
     return ticks;
 }
 

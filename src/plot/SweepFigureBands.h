@@ -19,9 +19,9 @@ void addSweepLegendEntry(QCustomPlot& plot, const std::string& name, const QPen&
                          QCPScatterStyle::ScatterShape marker = QCPScatterStyle::ssNone);
 
 // A colour-scale bar of the key's colours under the plot, labelled with the key's
-// name and ticked at its values: every value when they are few and far enough
-// apart, round numbers along the bar when there are many, and for texts a handful
-// of them, cut short when long.
+// name and ticked at its values: every value whose label keeps clear of the others
+// when they are few (a long one rounded to 3 digits), round numbers along the bar
+// when there are many, and for texts a handful of them, cut short when long.
 void addSweepColourBand(QCustomPlot& plot, const SweepColourKey& key);
 
 // The plot's legend, when it has entries, in a band of its own under the plot (and

@@ -83,8 +83,8 @@ SweepLineStyle sweepLineStyle(std::size_t group, bool alwaysMarked)
     // Five patterns and eight markers: each of the first 40 groups has a pair of its own.
     if (alwaysMarked)
         style.marker = kMarkers[group % kMarkerCount];
-    else if (group >= kDashPatternCount)
-        style.marker = kMarkers[(group / kDashPatternCount - 1) % kMarkerCount];
+    else if (group >= kDashPatternCount) // hollow shapes first: on many curves a disc is heavy
+        style.marker = kMarkers[(group / kDashPatternCount) % kMarkerCount];
     return style;
 }
 

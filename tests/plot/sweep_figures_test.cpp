@@ -3,6 +3,7 @@
 #include "plot/SweepFigures.h"
 #include "plot/SweepLineStyles.h"
 #include "core/Errors.h"
+#include "core/NumberText.h"
 #include "plot/PlotFacility.h"
 #include "support/ExpectFailure.h"
 
@@ -214,6 +215,35 @@ TEST(SweepStatisticFigure, TextValuesAreNamedInTheLegendInColoursOfTheirOwn)
     EXPECT_EQ(ticks.front(), "osc0.csv");
     EXPECT_EQ(ticks.back(), "osc19.csv");
     EXPECT_TRUE(legendNames(manyPlot).empty());
+}
+
+TEST(SweepStatisticFigure, TheBarNamesTheValuesWithoutCrowdingThem)
+{
+    const auto ticksOf = [](const SweepColourKey& key) {
+        std::vector<SweepLine> curves;
+        for (std::size_t i = 0; i < key.values.size(); ++i)
+            curves.push_back(mtieCurve("[" + key.name + "=" + key.values[i] + "]", 1, 10, i));
+        QCustomPlot plot;
+        drawSweepStatisticFigure(plot, curves, {key, {}}, {}, "MTIE (ns)", "");
+        return barTickLabels(colourBar(plot));
+    };
+    // A log range: long values are named to 3 digits, each one, in order.
+    SweepColourKey log{"ptp.bandwidthHz", {}, {}};
+    for (int i = 0; i < 10; ++i) {
+        log.numbers.push_back(0.01 * std::pow(100.0, i / 9.0));
+        log.values.push_back(numberToPlainText(log.numbers.back())); // "0.0166810053720" and the like
+    }
+    log.values.front() = "0.01";
+    log.values.back() = "1";
+    EXPECT_EQ(ticksOf(log), (std::vector<std::string>{"0.01", "0.0167", "0.0278", "0.0464", "0.0774", "0.129", "0.215",
+                                                      "0.359", "0.599", "1"}));
+    // Values bunched at one end: both ends are named, the bunch thinned.
+    const SweepColourKey bunched{"chainLength", {"1", "2", "3", "4", "97", "98", "99", "100"},
+                                 {1, 2, 3, 4, 97, 98, 99, 100}};
+    const std::vector<std::string> ticks = ticksOf(bunched);
+    EXPECT_EQ(ticks.front(), "1");
+    EXPECT_EQ(ticks.back(), "100");
+    EXPECT_LT(ticks.size(), 8u);
 }
 
 TEST(SweepValueColour, NumbersByValueTextsByOrderAndNeverTheLimitsRed)
