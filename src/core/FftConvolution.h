@@ -1,0 +1,44 @@
+#pragma once
+// Causal convolution of long series with one fixed filter, by FFT (FFTW3):
+//   out[n] = sum over k = 0..n of taps[k] * in[n - k],   n = 0 .. length - 1,
+// the first `length` values of the full linear convolution, as a filter started from
+// rest gives them. The transforms are zero-padded to at least 2 length - 1 points so
+// that the circular convolution of the FFT holds no wrapped-around terms.
+//
+// FFTW's planner is not thread-safe, its execution is: plans are made once per
+// transform size, under a lock, with FFTW_ESTIMATE (a measured plan could differ
+// from run to run and so change the last bits of the result) and shared by every
+// convolution of that size. Each convolution owns its buffers, so convolutions on
+// different threads do not meet.
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace pelorin {
+
+class PrefixConvolution {
+public:
+    // Allocates the buffers and transforms the taps once. No taps: length 0.
+    explicit PrefixConvolution(const std::vector<double>& taps);
+    ~PrefixConvolution();
+    PrefixConvolution(const PrefixConvolution&) = delete;
+    PrefixConvolution& operator=(const PrefixConvolution&) = delete;
+
+    // The number of taps, and of values apply() takes.
+    std::size_t length() const { return length_; }
+
+    // Replaces the series by its convolution with the taps. Throws ValueError when the
+    // series does not hold length() values.
+    void apply(std::vector<double>& series);
+
+private:
+    struct Workspace;
+    std::size_t length_ = 0;
+    std::unique_ptr<Workspace> workspace_;
+};
+
+// The smallest size >= n whose prime factors are all 2, 3, 5 or 7: sizes FFTW
+// transforms fast (1 for n = 0).
+std::size_t fftFriendlySize(std::size_t n);
+
+} // namespace pelorin

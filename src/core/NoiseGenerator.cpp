@@ -1,0 +1,144 @@
+#include "core/NoiseGenerator.h"
+
+#include "core/Errors.h"
+#include "core/FftConvolution.h"
+#include "core/MathConstants.h"
+#include "core/NumberText.h"
+#include "core/RandomNormals.h"
+
+#include <cmath>
+#include <string>
+
+namespace pelorin {
+
+namespace {
+
+bool madeAsPhase(NoiseType type) { return type == NoiseType::WhitePM || type == NoiseType::FlickerPM; }
+
+// The exponent of the series the type is made as: 0, 1 or 2.
+int filterExponent(NoiseType type)
+{
+    const int alpha = frequencyExponent(type);
+    return madeAsPhase(type) ? 2 - alpha : -alpha;
+}
+
+// Standard deviation of the white noise that makes the type's PSD h f^alpha. The
+// filter driven by variance v at step s has one-sided PSD 2 v s (2 pi f s)^-beta at
+// low f; the target is h f^alpha for frequency, h f^alpha / (2 pi f)^2 for phase.
+double whiteNoiseDeviation(NoiseType type, double h, double stepS)
+{
+    double variance = (madeAsPhase(type) ? h / (4.0 * kPi * kPi) : h) / (2.0 * stepS);
+    for (int power = 0; power < filterExponent(type); ++power)
+        variance *= 2.0 * kPi * stepS;
+    return std::sqrt(variance);
+}
+
+void checkInputs(const NoiseCoefficients& h, double stepS)
+{
+    if (!(std::isfinite(stepS) && stepS > 0))
+        throw ValueError("noise needs a positive finite step, got " + numberToPlainText(stepS) + " s");
+    for (NoiseType type : kNoiseTypes)
+        if (!(std::isfinite(h[type]) && h[type] >= 0))
+            throw ValueError(std::string("noise coefficient ") + noiseTypeName(type)
+                             + " must be a finite number >= 0, got " + numberToPlainText(h[type]));
+}
+
+// The input of the type's filter, sample by sample, such that the filter's output
+// at i + 1 is the type's y[i]. Frequency enters one sample late: u[0] = 0,
+// u[j] = d w[j-1]. Phase enters as its first difference over the step:
+// u[j] = d (w[j] - w[j-1]) / s with w[-1] = 0; the filter and the difference
+// commute, so the output at i + 1 is (x[i+1] - x[i]) / s of the filtered phase x.
+class FilterInput {
+public:
+    FilterInput(NoiseType type, double deviation, double stepS, std::uint64_t seed)
+        : normals_(seed, noiseTypeIndex(type)), phase_(madeAsPhase(type)),
+          scale_(phase_ ? deviation / stepS : deviation)
+    {
+    }
+
+    double next()
+    {
+        if (!phase_) {
+            const double u = scale_ * previous_;
+            previous_ = normals_.nextNormal();
+            return u;
+        }
+        const double w = normals_.nextNormal();
+        const double u = scale_ * (w - previous_);
+        previous_ = w;
+        return u;
+    }
+
+private:
+    RandomNormals normals_;
+    bool phase_;
+    double scale_;
+    double previous_ = 0.0; // w[j-1]
+};
+
+// Adds the type to y, filtering its input on the way: white types need no filter
+// and random walk is a running sum; flicker inputs are only summed here, for the
+// one convolution all flicker types share.
+void addType(std::vector<double>& y, std::vector<double>& flickerInput, FilterInput input, NoiseType type)
+{
+    switch (filterExponent(type)) {
+    case 0:
+        input.next();
+        for (double& value : y)
+            value += input.next();
+        return;
+    case 2: {
+        double sum = input.next();
+        for (double& value : y)
+            value += (sum += input.next());
+        return;
+    }
+    default:
+        for (double& value : flickerInput)
+            value += input.next();
+    }
+}
+
+} // namespace
+
+std::vector<double> powerLawFilterTaps(double beta, std::size_t count)
+{
+    std::vector<double> taps(count);
+    double tap = 1.0;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k > 0)
+            tap *= (static_cast<double>(k) - 1.0 + beta / 2.0) / static_cast<double>(k);
+        taps[k] = tap;
+    }
+    return taps;
+}
+
+std::vector<double> generateFrequencyNoise(const NoiseCoefficients& h, std::size_t pointCount, double stepS,
+                                           std::uint64_t seed)
+{
+    checkInputs(h, stepS);
+    std::vector<double> y(pointCount, 0.0);
+    if (pointCount == 0)
+        return y;
+    std::vector<double> flickerInput; // N + 1 values once a flicker type is on
+    for (NoiseType type : kNoiseTypes) {
+        if (h[type] == 0.0)
+            continue;
+        const double deviation = whiteNoiseDeviation(type, h[type], stepS);
+        if (!std::isfinite(deviation / stepS))
+            throw ValueError(std::string("noise coefficient ") + noiseTypeName(type) + " = "
+                             + numberToPlainText(h[type]) + " is too large at a step of "
+                             + numberToPlainText(stepS) + " s");
+        if (filterExponent(type) == 1 && flickerInput.empty())
+            flickerInput.assign(pointCount + 1, 0.0);
+        addType(y, flickerInput, FilterInput(type, deviation, stepS, seed), type);
+    }
+    if (!flickerInput.empty()) {
+        PrefixConvolution(powerLawFilterTaps(1.0, flickerInput.size())).apply(flickerInput);
+        for (std::size_t i = 0; i < pointCount; ++i)
+            y[i] += flickerInput[i + 1];
+    }
+    return y;
+}
+
+} // namespace pelorin
