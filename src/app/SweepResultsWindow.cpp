@@ -32,11 +32,11 @@ QString countsText(const SweepResultFiles& files)
     QString text = QString::fromStdString(files.summaryFile) + QString(": %1 points").arg(files.results.points.size());
     const PointStatus statuses[] = {PointStatus::Done, PointStatus::Refused, PointStatus::Failed, PointStatus::Missing,
                                     PointStatus::Cancelled};
-    QStringList parts;
+    QStringList counted;
     for (PointStatus status : statuses)
         if (counts[static_cast<int>(status)] > 0 || (status != PointStatus::Missing && status != PointStatus::Cancelled))
-            parts << QString("%1 %2").arg(counts[static_cast<int>(status)]).arg(pointStatusWord(status));
-    return text + ": " + parts.join(", ");
+            counted << QString("%1 %2").arg(counts[static_cast<int>(status)]).arg(pointStatusWord(status));
+    return text + ": " + counted.join(", ");
 }
 
 QCustomPlot* chartPlot(const char* name)
