@@ -3,6 +3,8 @@
 //
 //   screenshot_driver EXAMPLES_DIR OUTPUT_DIR
 //
+// Then the sweep of the manual's chain example, from the Sweep dialog to its results.
+//
 // Buttons are clicked through Qt (so the real handlers run), fields are typed
 // into, and the file dialogs are answered from a script by the test prompts, since
 // a native dialog cannot be driven from here. Run it in a work folder that holds
@@ -10,15 +12,27 @@
 
 #include "app/ComplianceSettings.h"
 #include "app/PelorinGUI.h"
+#include "app/SweepAxisBox.h"
+#include "app/SweepDialog.h"
+#include "app/SweepResultsWindow.h"
+#include "case/CaseFile.h"
 #include "core/PelorinGUIData.h"
 #include "support/RecordingPrompts.h"
 #include "app/TProfileDefinitionWindow.h"
 #include "app/WindowSize.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -55,6 +69,72 @@ bool reportWarnings(const RecordingPrompts& prompts)
     for (const RecordedWarning& w : prompts.warnings)
         std::fprintf(stderr, "warning shown: %s %s\n", qPrintable(w.title), qPrintable(w.text));
     return prompts.warnings.empty();
+}
+
+// The sweep of the manual's chain example: its case opened without the sweep, the
+// Sweep dialog filled as the example's sweep, the sweep run, and its results window
+// with the TCXO at ten clocks (the last to pass) chosen in the table.
+bool takeSweepScreenshots(PelorinGUI& window, RecordingPrompts& prompts, const QDir& examples, const QDir& outDir)
+{
+    QJsonObject chainCase = readCaseObject(readCaseText(examples.filePath("chain_length_sweep.json")));
+    chainCase.remove("sweep");
+    chainCase.insert("saveBase", "results/chain");
+    QJsonObject temperature = chainCase.value("temperature").toObject();
+    temperature.insert("fvsTFile", examples.filePath("tcxo_frequency_vs_temperature.csv"));
+    chainCase.insert("temperature", temperature);
+    QTemporaryDir caseFolder;
+    QFile caseFile(caseFolder.filePath("chain.json"));
+    if (!caseFile.open(QIODevice::WriteOnly) || caseFile.write(QJsonDocument(chainCase).toJson()) <= 0)
+        return false;
+    caseFile.close();
+    if (!window.openCase(caseFile.fileName()))
+        return reportWarnings(prompts);
+
+    // The sweep's points run in the pelorin-batch of this build.
+    window.sweepProgram = QDir(QCoreApplication::applicationDirPath()).filePath("../../pelorin-batch");
+    bool ok = true;
+    // The two curves in the work folder beside the results, as a user would keep them:
+    // their names in the labels are then "../inputs/...".
+    QDir().mkpath("inputs");
+    prompts.openFileAnswers.clear();
+    for (const char* name : {"tcxo_frequency_vs_temperature.csv", "ocxo_frequency_vs_temperature.csv"}) {
+        QFile::copy(examples.filePath(name), QDir("inputs").absoluteFilePath(name));
+        prompts.openFileAnswers.push_back(QDir("inputs").absoluteFilePath(name));
+    }
+    window.runSweepDialog = [&](SweepDialog& dialog) {
+        dialog.groupAxis1->setKey("chainLength");
+        dialog.groupAxis1->radioRange->setChecked(true);
+        dialog.groupAxis1->lineEditFrom->setText("1");
+        dialog.groupAxis1->lineEditTo->setText("20");
+        dialog.groupAxis1->lineEditCount->setText("20");
+        dialog.checkBoxSecondParameter->setChecked(true);
+        dialog.groupAxis2->setKey("temperature.fvsTFile");
+        dialog.groupAxis2->pushbuttonAddFile->click();
+        dialog.groupAxis2->pushbuttonAddFile->click();
+        dialog.checkBoxSummaryOnly->setChecked(true);
+        dialog.show();
+        ok = save(dialog, outDir, "sweep_dialog.png") && ok;
+        dialog.pushbuttonRunSweep->click();
+        dialog.hide();
+        return dialog.result();
+    };
+    window.actionNewSweep->trigger();
+    QElapsedTimer clock;
+    clock.start();
+    while (window.sweepRun && clock.elapsed() < 300000)
+        settle(100);
+    ok = reportWarnings(prompts) && ok;
+    if (!window.sweepResultsWindow)
+        return false;
+    SweepResultsWindow& results = *window.sweepResultsWindow;
+    results.resize(1200, 940);
+    results.findChild<QSplitter*>("splitterSweepResults")->setSizes({300, 560});
+    results.tabSweepCharts->setCurrentIndex(1);
+    // The TCXO at ten clocks, the last that passes: the rows under it turn red.
+    results.choosePoint(18);
+    results.tableSweepSummary->scrollTo(results.tableSweepSummary->currentIndex(), QAbstractItemView::PositionAtTop);
+    ok = save(results, outDir, "sweep_results.png") && ok;
+    return ok;
 }
 
 int takeScreenshots(const QDir& examples, const QDir& outDir)
@@ -106,6 +186,7 @@ int takeScreenshots(const QDir& examples, const QDir& outDir)
     };
     window.pushbuttonTProfileDefine->click();
 
+    ok = takeSweepScreenshots(window, prompts, examples, outDir) && ok;
     return ok ? 0 : 1;
 }
 

@@ -3,6 +3,9 @@
 
 #include "app/HoldoverPlotWindow.h"
 #include "app/KeystrokeTips.h"
+#include "app/SweepProgressDialog.h"
+#include "app/SweepResultsWindow.h"
+#include "app/SweepRun.h"
 #include "app/WorkingFolderFiles.h"
 #include "plot/PlotFacility.h"
 
@@ -52,6 +55,7 @@ void PelorinGUI::createActions()
     connect(actionInvokeManual, &QAction::triggered, this, &PelorinGUI::invokeManual);
     createComplianceActions();
     createHoldoverActions();
+    createSweepActions();
 }
 
 // Buttons, check boxes and radio buttons act on clicked and the gate time on
@@ -107,6 +111,10 @@ void PelorinGUI::closePelorinGUI()
 {
     closeAllPlotWindows();
     holdoverWindow.reset();
+    // A sweep still running is cancelled: its workers end with it.
+    sweepProgress.reset();
+    sweepRun.reset();
+    sweepResultsWindow.reset();
     prompts.exitApplication(0);
 }
 

@@ -5,6 +5,8 @@
 // them as a click would.
 #include "app/GUIInterfaceBuilder.h"
 #include "app/HoldoverSettings.h"
+#include "app/SweepDialog.h"
+#include "sweep/ResultFiles.h"
 #include "core/PelorinGUIData.h"
 #include "app/UserPrompts.h"
 #include "case/CaseFile.h"
@@ -12,6 +14,7 @@
 #include "run/WarningSink.h"
 
 #include <QColor>
+#include <QJsonObject>
 #include <QMainWindow>
 #include <QString>
 
@@ -30,6 +33,9 @@ namespace pelorin {
 class HoldoverPlotWindow;
 class HoldoverSettingsDialog;
 class KeystrokeTips;
+class SweepProgressDialog;
+class SweepResultsWindow;
+class SweepRun;
 class TProfileDefinitionWindow;
 
 // Pen width, in pixels, of every series drawn on a window chart.
@@ -245,6 +251,35 @@ public:
     void SaveCaseAsCallback();
     // ---- end of Case files ----
 
+    // ---- Sweep menu (PelorinGUI_Sweep.cpp) ----
+    QAction* actionNewSweep = nullptr;         // opens the Sweep dialog
+    QAction* actionOpenSweepResults = nullptr; // shows a SweepSummary.csv with its curves
+
+    // Runs the Sweep dialog and returns its result. Empty, as it is in the program,
+    // means the dialog's own modal exec(); tests set it to fill the fields and press
+    // Run without an event loop.
+    std::function<int(SweepDialog&)> runSweepDialog;
+    // The pelorin-batch the points run with: the one beside this program.
+    QString sweepProgram;
+    // How long the last run took, for the Sweep dialog's time estimate.
+    std::optional<double> lastRunSeconds;
+    // The sweep running, its progress and the results last shown.
+    std::unique_ptr<SweepRun> sweepRun;
+    std::unique_ptr<SweepProgressDialog> sweepProgress;
+    std::unique_ptr<SweepResultsWindow> sweepResultsWindow;
+
+    void NewSweepCallback();
+    void OpenSweepResultsCallback();
+    // Run in the Sweep dialog: refused with a warning box (false, nothing changes) or
+    // started (true): the case file written beside the save base, the points running.
+    bool startSweep(const SweepRequest& request);
+    // Every point has ended: the summary and charts written, their results shown.
+    void sweepPointsEnded();
+    // Shows the results in their window (replacing the one shown before). caseFile:
+    // the sweep's case, for Open Point.
+    void showSweepResults(SweepResultFiles files, const QString& caseFile);
+    // ---- end of Sweep menu ----
+
 private:
     void createActions();
     void createCaseActions();
@@ -261,6 +296,10 @@ private:
 
     // Holdover menu (PelorinGUI_Holdover.cpp).
     void createHoldoverActions();
+
+    // Sweep menu (PelorinGUI_Sweep.cpp).
+    void createSweepActions();
+    void openSweepPoint(const QString& caseFile, std::size_t point);
 
     ComplianceReport runCompliance; // verdicts of the run on the charts
     double runSampleRateHz = 0;     // its sample rate; 0 while no run is on the charts

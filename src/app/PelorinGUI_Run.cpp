@@ -22,6 +22,7 @@
 #include "core/Stability.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -158,10 +159,13 @@ void runFromWindow(PelorinGUI& w, std::unique_ptr<QProgressDialog>& progress)
     const PipelineHooks hooks = windowHooks(w, *progress, cancel);
     const MaskSelection masks = w.maskSelection();
     ComplianceReport compliance;
+    QElapsedTimer clock; // the run's own time, boxes left out: the Sweep dialog's estimate
+    clock.start();
     try {
         runBesideEventLoop([&] {
             compliance = runResultsPipeline(w.guiData, checks.dataSampleRateHz, hooks, masks, texts.holdover);
         });
+        w.lastRunSeconds = clock.elapsed() / 1000.0;
     } catch (const RunCancelled&) {
         // The run has left no file of its own; the window goes back to what it showed.
         progress.reset();

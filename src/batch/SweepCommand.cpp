@@ -24,14 +24,7 @@ int sweepStatus(const SweepCounts& counts, bool requirePass)
 
 void printCounts(const SweepSetting& sweep, const SweepCounts& counts)
 {
-    const std::size_t points = sweep.plan.pointCount();
-    std::cout << "Sweep: " << points << (points == 1 ? " point: " : " points: ") << counts.done << " done, " << counts.refused
-              << " refused, " << counts.failed << " failed";
-    if (counts.missing > 0)
-        std::cout << ", " << counts.missing << " missing";
-    if (counts.cancelled > 0)
-        std::cout << ", " << counts.cancelled << " cancelled";
-    std::cout << ". Summary: " << sweep.path("SweepSummary.csv") << '\n';
+    std::cout << sweepCountsText(sweep, counts) << '\n';
 }
 
 // What --require-pass holds against the sweep, point by point.

@@ -1,21 +1,10 @@
 #include "batch/SweepProgress.h"
 
+#include "sweep/TimeText.h"
+
 #include <algorithm>
-#include <cmath>
 
 namespace pelorin {
-
-std::string durationText(double seconds)
-{
-    const long total = std::lround(std::max(0.0, seconds));
-    const long hours = total / 3600;
-    const long minutes = total / 60 % 60;
-    if (hours > 0)
-        return std::to_string(hours) + " h " + std::to_string(minutes) + " min";
-    if (minutes > 0)
-        return std::to_string(minutes) + " min " + std::to_string(total % 60) + " s";
-    return std::to_string(total) + " s";
-}
 
 std::string sweepProgressLine(const SweepTally& tally, std::size_t total, std::optional<double> secondsLeft,
                               int barWidth)
@@ -30,9 +19,7 @@ std::string sweepProgressLine(const SweepTally& tally, std::size_t total, std::o
     if (tally.failed > 0)
         line += ", " + std::to_string(tally.failed) + " failed";
     if (finished < total)
-        line += !secondsLeft     ? std::string(", estimating time left")
-            : *secondsLeft < 1 ? std::string(", under a second left")
-                               : ", about " + durationText(*secondsLeft) + " left";
+        line += ", " + timeLeftText(secondsLeft);
     return line;
 }
 

@@ -4,15 +4,13 @@
 // Messages printed meanwhile clear the line first and the line is drawn again below them.
 #include "batch/TerminalLine.h"
 #include "sweep/Runner.h"
+#include "sweep/TimeText.h"
 
 #include <cstddef>
 #include <optional>
 #include <string>
 
 namespace pelorin {
-
-// "12 s", "1 min 5 s", "2 h 3 min"
-std::string durationText(double seconds);
 
 // The line for a tally of `total` points and the time left when it can be told yet.
 std::string sweepProgressLine(const SweepTally& tally, std::size_t total, std::optional<double> secondsLeft,

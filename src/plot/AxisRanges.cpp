@@ -104,4 +104,15 @@ AxisRange logDecadeAxisRange(const std::vector<double>& values)
     return {roundDownToDecade(extent->lower), roundUpToDecade(extent->upper)};
 }
 
+bool spansTwoDecades(const std::vector<double>& values)
+{
+    if (values.empty())
+        return false;
+    for (double v : values)
+        if (!isDrawableValue(v, true))
+            return false;
+    const auto [smallest, largest] = std::minmax_element(values.begin(), values.end());
+    return *largest >= 100.0 * *smallest;
+}
+
 } // namespace pelorin

@@ -51,4 +51,8 @@ AxisRange logDataAxisRange(const std::vector<double>& values);
 // Range of a logarithmic axis snapped to whole decades (positive values).
 AxisRange logDecadeAxisRange(const std::vector<double>& values);
 
+// Whether values call for a logarithmic axis (or colour scale): every value finite
+// and positive, and the largest at least 100 times the smallest.
+bool spansTwoDecades(const std::vector<double>& values);
+
 } // namespace pelorin

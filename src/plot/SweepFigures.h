@@ -1,27 +1,46 @@
 #pragma once
 // The summary charts of a sweep: every point's MTIE or TDEV curve on one chart, and
-// results against the swept parameter. They look like the run's saved figures (size,
-// fonts, axes; see FigureStyle.h) and are saved with saveFigureImage. Needs a
-// QApplication; runs on the GUI thread only.
+// results against a swept parameter. They look like the run's saved figures (size,
+// fonts, axes; see FigureStyle.h) and are saved with saveFigureImage; the results
+// window shows the same charts, drawn by the same functions into its own plots.
+// Needs a QApplication; runs on the GUI thread only.
 //
-// Values an axis cannot show (0 or below on a logarithmic axis, values that are not
-// finite) are left out of the drawn lines, as in the other figures. Legends sit in a
-// band under the plot, so that long point labels never cover the curves; the figure
-// grows in height for the band.
-#include <QColor>
+// Colours and line styles follow SweepLineStyles.h: a line's colour says its value
+// of one swept parameter, its style the values of the others, and the bands under the
+// plot (SweepFigureBands.h) name both. Values an axis cannot show (0 or below on a
+// logarithmic axis, values that are not finite) are left out of the drawn lines, as
+// in the other figures.
+#include "plot/AxisRanges.h"
+#include "plot/SweepLineStyles.h"
+
 #include <QImage>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
+class QCPGraph;
+class QCustomPlot;
+
 namespace pelorin {
 
-// One point's MTIE or TDEV curve; label names the point ("[chainLength=5, ...]").
-struct SweepCurve {
-    std::string label;
-    std::vector<double> tauS;
-    std::vector<double> valuesNs;
+// One line of a sweep chart: a point's MTIE or TDEV against tau, or one result of
+// a group of points against the swept value.
+struct SweepLine {
+    std::string label; // names it in messages: "[chainLength=5, temperature.fvsTFile=ocxo.csv]"
+    std::vector<double> x;
+    std::vector<double> y;
+    std::size_t colourValue = 0; // its value of the key the colours stand for
+    std::size_t styleGroup = 0;  // its group, one of SweepLineKeys::styleGroups
+};
+
+// What a chart's colours and line styles stand for.
+struct SweepLineKeys {
+    SweepColourKey colour;
+    // The legend's names of the line styles, one per group ("temperature.fvsTFile=ocxo.csv").
+    // With fewer than two, every line is drawn solid and the legend has no style entries.
+    std::vector<std::string> styleGroups;
 };
 
 // A mask limit drawn dashed over the curves, named in the legend.
@@ -31,31 +50,18 @@ struct SweepLimit {
     std::vector<double> limitNs;
 };
 
-// Up to this many curves each get a colour of their own and a legend entry; more are
-// coloured along a colour scale by point order.
-constexpr std::size_t kMostSweepCurvesInALegend = 12;
-
-// The colour of curve `index` of `count` on the sweep chart: distinct colours up to
-// kMostSweepCurvesInALegend curves, a colour scale from the first to the last point
-// beyond. No curve is red, the colour of the first limit (overlayColour(0)).
-QColor sweepCurveColour(std::size_t index, std::size_t count);
-
 // All points' curves on one log-log chart: x "Time (s)", y yLabel ("MTIE (ns)"), the
-// title above. Up to kMostSweepCurvesInALegend curves: a legend of the labels and the
-// limits. More: a colour-scale bar under the plot whose ends are labelled with the
-// first and the last curve's labels, and a legend of the limits. A curve without a
-// drawable point (a point that failed) is left out but keeps its colour's place.
-// The axes cover the curves and the limits. Throws ValueError when a curve's or a
-// limit's tau and values differ in length.
-QImage renderSweepStatisticFigure(const std::vector<SweepCurve>& curves, const std::vector<SweepLimit>& limits,
-                                  const std::string& yLabel, const std::string& title);
-
-// One result (max |TE|, MTIE at 100 s, ...) at each point, against the swept value.
-struct SweepParameterSeries {
-    std::string legend;
-    std::vector<double> x;
-    std::vector<double> yNs;
-};
+// title above. Under the plot: the colour key as legend entries or a colour-scale
+// bar, the line styles' groups and the limits in a legend. A curve without a drawable
+// point (a point that failed) is left out. The axes cover the curves and the limits.
+// Returns the graph of each line, or null for a line left out. Throws ValueError
+// when a line's or a limit's x and y differ in length.
+std::vector<QCPGraph*> drawSweepStatisticFigure(QCustomPlot& plot, const std::vector<SweepLine>& curves,
+                                                const SweepLineKeys& keys, const std::vector<SweepLimit>& limits,
+                                                const std::string& yLabel, const std::string& title);
+QImage renderSweepStatisticFigure(const std::vector<SweepLine>& curves, const SweepLineKeys& keys,
+                                  const std::vector<SweepLimit>& limits, const std::string& yLabel,
+                                  const std::string& title);
 
 // A value that holds over the whole parameter range (a max|TE| limit), drawn dashed.
 struct SweepLevel {
@@ -63,18 +69,26 @@ struct SweepLevel {
     double valueNs;
 };
 
-// The series as lines through point markers, in the order of x; x axis labelled
-// xLabel (the parameter's key, "chainLength"), logarithmic when logX; a y axis
-// labelled yLabel ("Time error (ns)"), logarithmic when logY, that covers the levels too; a legend of the
-// series and the levels under the plot. Throws ValueError when a series' x and y
-// differ in length.
+// The axes of a chart against a swept parameter.
+struct SweepParameterAxes {
+    std::string xLabel; // the parameter's key: "chainLength"
+    bool logX = false;
+    std::string yLabel; // "Time error (ns)"
+    bool logY = false;
+    std::string title;
+};
 
-QImage renderSweepParameterFigure(const std::vector<SweepParameterSeries>& series, const std::string& xLabel,
-                                  bool logX, const std::string& yLabel, const std::string& title,
-                                  const std::vector<SweepLevel>& levels = {}, bool logY = false);
+// The lines through point markers, in the order of x, on axes that cover the levels
+// too; the keys, then the levels, under the plot. Returns the graph of each line.
+// Throws ValueError when a line's x and y differ in length.
+std::vector<QCPGraph*> drawSweepParameterFigure(QCustomPlot& plot, const std::vector<SweepLine>& lines,
+                                                const SweepLineKeys& keys, const SweepParameterAxes& axes,
+                                                const std::vector<SweepLevel>& levels = {});
+QImage renderSweepParameterFigure(const std::vector<SweepLine>& lines, const SweepLineKeys& keys,
+                                  const SweepParameterAxes& axes, const std::vector<SweepLevel>& levels = {});
 
-// Whether swept values call for a logarithmic axis: every value finite and positive,
-// and the largest at least 100 times the smallest.
-bool spansTwoDecades(const std::vector<double>& x);
+// Brings one line of a drawn chart forward, wider, and fades the others; none: every
+// line as drawn. Null graphs are passed over. The plot is drawn again.
+void highlightSweepLine(QCustomPlot& plot, const std::vector<QCPGraph*>& lines, std::optional<std::size_t> line);
 
 } // namespace pelorin

@@ -2,95 +2,129 @@
 
 #include "core/NumberText.h"
 #include "plot/FigureWriter.h"
+#include "plot/SweepFigureBands.h"
 #include "plot/SweepFigures.h"
+#include "sweep/Setting.h"
+
+#include <qcustomplot.h>
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <optional>
 
 namespace pelorin {
 
 namespace {
 
-std::vector<SweepCurve> statisticCurves(const SweepSetting& sweep, const std::vector<CollectedRow>& rows,
-                                        MaskMetric metric)
+const char* const kMaxTimeErrorLegend = "Max |TE|";
+const char* const kMtieAt100Legend = "MTIE at 100 s";
+
+SweepColourKey colourKeyOf(const SweptParameter& parameter)
 {
-    std::vector<SweepCurve> curves;
-    for (std::size_t point = 0; point < rows.size(); ++point) {
-        const PointCurves& c = rows[point].curves;
-        const bool mtie = metric == MaskMetric::MTIE;
-        curves.push_back({sweep.plan.label(point), mtie ? c.mtieTauS : c.tdevTauS, mtie ? c.mtieNs : c.tdevNs});
+    return {parameter.key, parameter.values, parameter.numbers};
+}
+
+// The points in groups by their values of every parameter but one, in the order the
+// groups first come; groupOf[point] is the point's group.
+struct PointGroups {
+    std::vector<std::string> names; // "temperature.fvsTFile=ocxo.csv"; one empty name with one parameter
+    std::vector<std::size_t> groupOf;
+    std::vector<std::size_t> firstPoint; // of each group
+};
+
+PointGroups groupsWithout(const SweepResults& results, std::size_t leftOut)
+{
+    PointGroups groups;
+    for (std::size_t point = 0; point < results.points.size(); ++point) {
+        const std::string name = results.keyValues(point, leftOut);
+        const auto found = std::find(groups.names.begin(), groups.names.end(), name);
+        groups.groupOf.push_back(static_cast<std::size_t>(found - groups.names.begin()));
+        if (found == groups.names.end()) {
+            groups.names.push_back(name);
+            groups.firstPoint.push_back(point);
+        }
     }
-    return curves;
+    return groups;
 }
 
 // The masks over the tau range that the curves cover.
-std::vector<SweepLimit> limitsOver(const SweepSetting& sweep, const std::vector<SweepCurve>& curves,
-                                   MaskMetric metric)
+std::vector<SweepLimit> limitsOver(const MaskSelection& masks, const std::vector<SweepLine>& curves, MaskMetric metric)
 {
     double first = INFINITY;
     double last = 0;
-    for (const SweepCurve& curve : curves)
-        for (double tau : curve.tauS)
+    for (const SweepLine& curve : curves)
+        for (double tau : curve.x)
             if (tau > 0) {
                 first = std::min(first, tau);
                 last = std::max(last, tau);
             }
     std::vector<SweepLimit> limits;
-    for (MaskLine& line : maskLimitLines(sweep.masks, metric, first, last))
+    for (MaskLine& line : maskLimitLines(masks, metric, first, last))
         limits.push_back({std::move(line.legend), std::move(line.tauS), std::move(line.limitNs)});
     return limits;
 }
 
-// A chart drawn here (widgets stay on this thread), to be encoded to PNG elsewhere.
-struct PendingChart {
-    QImage image;
-    std::string fileName;
+std::optional<std::size_t> firstNumericParameter(const SweepResults& results)
+{
+    for (std::size_t k = 0; k < results.parameters.size(); ++k)
+        if (results.parameters[k].numeric())
+            return k;
+    return std::nullopt;
+}
+
+std::optional<double> numberIn(const std::string& cell)
+{
+    double value = 0;
+    if (cell.empty() || !tryTextToNumber(cell, value))
+        return std::nullopt;
+    return value;
+}
+
+// Max |TE| and MTIE at 100 s of each group against x. One group: the two results in
+// colours of their own. More: a colour per group, after the one other parameter's
+// value when there is one, and a line style per result.
+struct ParameterLines {
+    std::vector<SweepLine> lines;
+    SweepLineKeys keys;
 };
 
-PendingChart statisticChart(const SweepSetting& sweep, const std::vector<CollectedRow>& rows, MaskMetric metric)
+ParameterLines parameterLines(const SweepResults& results, std::size_t xParameter)
 {
-    const bool mtie = metric == MaskMetric::MTIE;
-    const std::vector<SweepCurve> curves = statisticCurves(sweep, rows, metric);
-    return {renderSweepStatisticFigure(curves, limitsOver(sweep, curves, metric), mtie ? "MTIE (ns)" : "TDEV (ns)",
-                                       mtie ? "Sweep MTIE" : "Sweep TDEV"),
-            sweep.path(mtie ? "SweepMTIE.png" : "SweepTDEV.png")};
-}
-
-std::size_t columnOf(const SummaryColumns& columns, const char* header)
-{
-    const std::vector<std::string> headers = columns.header();
-    return static_cast<std::size_t>(std::find(headers.begin(), headers.end(), header) - headers.begin());
-}
-
-// The one numeric parameter, when exactly one is swept.
-std::optional<std::size_t> theNumericParameter(const SweepPlan& plan)
-{
-    std::optional<std::size_t> numeric;
-    for (std::size_t k = 0; k < plan.parameters.size(); ++k)
-        if (plan.parameters[k].numeric()) {
-            if (numeric)
-                return std::nullopt;
-            numeric = k;
-        }
-    return numeric;
-}
-
-// The points fall into one group per combination of the other (text) parameters'
-// values; each group gives a max |TE| and an MTIE at 100 s series.
-std::string groupName(const SweepSetting& sweep, std::size_t point, std::size_t numeric)
-{
-    const std::string name = sweep.plan.keyValues(point, ", ", numeric);
-    return name.empty() ? name : " [" + name + "]";
-}
-
-void addPoint(SweepParameterSeries& series, double x, const std::string& cell)
-{
-    double y = 0;
-    if (!cell.empty() && tryTextToNumber(cell, y)) {
-        series.x.push_back(x);
-        series.yNs.push_back(y);
+    const PointGroups groups = groupsWithout(results, xParameter);
+    const bool oneGroup = groups.names.size() == 1;
+    const bool oneOther = results.parameters.size() == 2;
+    ParameterLines out;
+    if (oneGroup)
+        out.keys.colour = {"", {kMaxTimeErrorLegend, kMtieAt100Legend}, {}};
+    else {
+        out.keys.colour = oneOther ? colourKeyOf(results.parameters[1 - xParameter])
+                                   : SweepColourKey{"", groups.names, {}};
+        out.keys.styleGroups = {kMaxTimeErrorLegend, kMtieAt100Legend};
     }
+    for (std::size_t group = 0; group < groups.names.size(); ++group)
+        for (std::size_t result = 0; result < 2; ++result) {
+            SweepLine line;
+            line.label = (result == 0 ? kMaxTimeErrorLegend : kMtieAt100Legend) + std::string(" ") + groups.names[group];
+            line.colourValue = oneGroup  ? result
+                : oneOther ? results.points[groups.firstPoint[group]].valueIndices[1 - xParameter]
+                           : group;
+            line.styleGroup = oneGroup ? 0 : result;
+            out.lines.push_back(std::move(line));
+        }
+    for (std::size_t point = 0; point < results.points.size(); ++point) {
+        const SweepPointResult& p = results.points[point];
+        if (p.status != PointStatus::Done)
+            continue;
+        const double x = results.parameters[xParameter].numbers[p.valueIndices[xParameter]];
+        const char* headers[] = {kMaxTimeErrorHeader, kMtieAt100Header};
+        for (std::size_t result = 0; result < 2; ++result)
+            if (const std::optional<double> y = numberIn(results.cell(point, headers[result]))) {
+                SweepLine& line = out.lines[2 * groups.groupOf[point] + result];
+                line.x.push_back(x);
+                line.y.push_back(*y);
+            }
+    }
+    return out;
 }
 
 // The max|TE| limits of the selected masks measured on the time error as it is,
@@ -105,53 +139,61 @@ std::vector<SweepLevel> maxTimeErrorLimits(const MaskSelection& masks)
     return levels;
 }
 
-PendingChart parameterChart(const SweepSetting& sweep, const std::vector<CollectedRow>& rows, std::size_t numeric)
-{
-    const std::size_t maxColumn = columnOf(sweep.columns, kMaxTimeErrorHeader);
-    const std::size_t mtieColumn = columnOf(sweep.columns, kMtieAt100Header);
-    std::vector<std::string> groups;
-    std::map<std::string, std::pair<SweepParameterSeries, SweepParameterSeries>> series;
-    std::vector<double> xs;
-    for (std::size_t point = 0; point < rows.size(); ++point) {
-        const std::string group = groupName(sweep, point, numeric);
-        if (!series.count(group)) {
-            groups.push_back(group);
-            series[group] = {{"Max |TE|" + group, {}, {}}, {"MTIE at 100 s" + group, {}, {}}};
-        }
-        const double x = sweep.plan.parameters[numeric].values[sweep.plan.valueIndices(point)[numeric]].toDouble();
-        xs.push_back(x);
-        if (rows[point].status != PointStatus::Done)
-            continue;
-        addPoint(series[group].first, x, rows[point].cells[maxColumn]);
-        addPoint(series[group].second, x, rows[point].cells[mtieColumn]);
-    }
-    std::vector<SweepParameterSeries> ordered;
-    for (const std::string& group : groups) {
-        ordered.push_back(series[group].first);
-        ordered.push_back(series[group].second);
-    }
-    const std::string& key = sweep.plan.parameters[numeric].key;
-    // Values that span decades (an OCXO beside a TCXO) are read on a logarithmic axis.
-    std::vector<double> ys;
-    for (const SweepParameterSeries& s : ordered)
-        ys.insert(ys.end(), s.yNs.begin(), s.yNs.end());
-    const std::vector<SweepLevel> levels = maxTimeErrorLimits(sweep.masks);
-    return {renderSweepParameterFigure(ordered, key, spansTwoDecades(xs), "Time error (ns)",
-                                       "Max |TE| and MTIE at 100 s against " + key, levels, spansTwoDecades(ys)),
-            sweep.path("SweepMaxTE.png")};
-}
-
 } // namespace
 
-void saveSweepCharts(const SweepSetting& sweep, const std::vector<CollectedRow>& rows)
+std::vector<QCPGraph*> drawSweepStatisticChart(QCustomPlot& plot, const SweepResults& results, MaskMetric metric)
+{
+    const bool mtie = metric == MaskMetric::MTIE;
+    SweepLineKeys keys;
+    if (!results.parameters.empty())
+        keys.colour = colourKeyOf(results.parameters.front());
+    const PointGroups styles = groupsWithout(results, 0);
+    keys.styleGroups = styles.names;
+    std::vector<SweepLine> curves;
+    for (std::size_t point = 0; point < results.points.size(); ++point) {
+        const SweepPointResult& p = results.points[point];
+        const PointCurves& c = p.curves;
+        curves.push_back({results.label(point), mtie ? c.mtieTauS : c.tdevTauS, mtie ? c.mtieNs : c.tdevNs,
+                          p.valueIndices.empty() ? 0 : p.valueIndices.front(), styles.groupOf[point]});
+    }
+    return drawSweepStatisticFigure(plot, curves, keys, limitsOver(results.masks, curves, metric),
+                                    mtie ? "MTIE (ns)" : "TDEV (ns)", mtie ? "Sweep MTIE" : "Sweep TDEV");
+}
+
+bool drawSweepMaxTimeErrorChart(QCustomPlot& plot, const SweepResults& results)
+{
+    const std::optional<std::size_t> x = firstNumericParameter(results);
+    if (!x)
+        return false;
+    const ParameterLines lines = parameterLines(results, *x);
+    // Values that span decades (an OCXO beside a TCXO) are read on a logarithmic axis.
+    std::vector<double> ys;
+    for (const SweepLine& line : lines.lines)
+        ys.insert(ys.end(), line.y.begin(), line.y.end());
+    const SweptParameter& parameter = results.parameters[*x];
+    SweepParameterAxes axes;
+    axes.xLabel = parameter.key;
+    axes.logX = spansTwoDecades(parameter.numbers);
+    axes.yLabel = "Time error (ns)";
+    axes.logY = spansTwoDecades(ys);
+    axes.title = "Max |TE| and MTIE at 100 s against " + parameter.key;
+    drawSweepParameterFigure(plot, lines.lines, lines.keys, axes, maxTimeErrorLimits(results.masks));
+    return true;
+}
+
+void saveSweepCharts(const SweepSetting& sweep, const SweepResults& results)
 {
     // Each chart is encoded on the writer's thread while the next one is drawn here.
     FigureWriter writer;
-    const auto save = [&writer](PendingChart chart) { writer.save(std::move(chart.image), std::move(chart.fileName)); };
-    save(statisticChart(sweep, rows, MaskMetric::MTIE));
-    save(statisticChart(sweep, rows, MaskMetric::TDEV));
-    if (const std::optional<std::size_t> numeric = theNumericParameter(sweep.plan))
-        save(parameterChart(sweep, rows, *numeric));
+    for (MaskMetric metric : {MaskMetric::MTIE, MaskMetric::TDEV}) {
+        QCustomPlot plot;
+        drawSweepStatisticChart(plot, results, metric);
+        writer.save(renderSweepFigureImage(plot),
+                    sweep.path(metric == MaskMetric::MTIE ? "SweepMTIE.png" : "SweepTDEV.png"));
+    }
+    QCustomPlot plot;
+    if (drawSweepMaxTimeErrorChart(plot, results))
+        writer.save(renderSweepFigureImage(plot), sweep.path("SweepMaxTE.png"));
     writer.finish();
 }
 

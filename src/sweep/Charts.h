@@ -1,15 +1,32 @@
 #pragma once
-// The sweep's charts, made from the collected rows: every point's MTIE and TDEV on
-// one chart each with the selected masks, and, when exactly one numeric parameter is
-// swept, max |TE| and MTIE at 100 s against it.
-#include "sweep/Setting.h"
+// The sweep's charts, made from its results: every point's MTIE and TDEV on one
+// chart each with the selected masks, coloured by the point's value of the first
+// swept parameter and styled by its values of the others; and, when a parameter is
+// numeric, max |TE| and MTIE at 100 s against the first numeric one, one line per
+// value of the others. The saved PNGs and the results window draw them alike.
+#include "run/Compliance.h"
+#include "sweep/Results.h"
 
+#include <string>
 #include <vector>
+
+class QCPGraph;
+class QCustomPlot;
 
 namespace pelorin {
 
-// Saves "<saveBase>SweepMTIE.png", "<saveBase>SweepTDEV.png" and, when it applies,
-// "<saveBase>SweepMaxTE.png". rows are in point order. Throws FileSystemError.
-void saveSweepCharts(const SweepSetting& sweep, const std::vector<CollectedRow>& rows);
+struct SweepSetting;
+
+// Draws the MTIE or TDEV chart into the plot. Returns each point's graph, or null for
+// a point with no curve to draw.
+std::vector<QCPGraph*> drawSweepStatisticChart(QCustomPlot& plot, const SweepResults& results, MaskMetric metric);
+
+// Draws max |TE| and MTIE at 100 s against the first numeric parameter into the plot;
+// false, drawing nothing, when no parameter is numeric.
+bool drawSweepMaxTimeErrorChart(QCustomPlot& plot, const SweepResults& results);
+
+// Saves "<saveBase>SweepMTIE.png", "<saveBase>SweepTDEV.png" and, when a parameter is
+// numeric, "<saveBase>SweepMaxTE.png". Throws FileSystemError.
+void saveSweepCharts(const SweepSetting& sweep, const SweepResults& results);
 
 } // namespace pelorin

@@ -2,6 +2,7 @@
 
 #include "sweep/Charts.h"
 #include "sweep/PointFolder.h"
+#include "sweep/ResultFiles.h"
 #include "core/ComplianceVerdict.h"
 
 namespace pelorin {
@@ -75,8 +76,23 @@ SweepCounts collectSweep(const SweepSetting& sweep, const std::string& folder, s
         rows.push_back(std::move(row));
     }
     writeSweepSummary(sweep.path("SweepSummary.csv"), sweep.columns, cells);
-    saveSweepCharts(sweep, rows);
+    const SweepResults results = sweepResults(sweep, rows);
+    writeSweepCurves(sweep.path("SweepCurves.csv"), results);
+    saveSweepCharts(sweep, results);
     return counts;
+}
+
+std::string sweepCountsText(const SweepSetting& sweep, const SweepCounts& counts)
+{
+    const std::size_t points = sweep.plan.pointCount();
+    std::string text = "Sweep: " + std::to_string(points) + (points == 1 ? " point: " : " points: ")
+        + std::to_string(counts.done) + " done, " + std::to_string(counts.refused) + " refused, "
+        + std::to_string(counts.failed) + " failed";
+    if (counts.missing > 0)
+        text += ", " + std::to_string(counts.missing) + " missing";
+    if (counts.cancelled > 0)
+        text += ", " + std::to_string(counts.cancelled) + " cancelled";
+    return text + ". Summary: " + sweep.path("SweepSummary.csv");
 }
 
 } // namespace pelorin

@@ -378,6 +378,12 @@ private:
 
 } // namespace
 
+void runSweepPoints(const SweepSetting& sweep, const SweepRunOptions& options, const std::string& folder,
+                    std::ostream& out)
+{
+    WorkerPool(sweep, options, folder, out).run();
+}
+
 SweepCounts runSweep(const SweepSetting& sweep, const SweepRunOptions& options, std::ostream& out)
 {
     QTemporaryDir folder;
@@ -386,7 +392,7 @@ SweepCounts runSweep(const SweepSetting& sweep, const SweepRunOptions& options, 
                               + folder.errorString().toStdString());
     const std::string path = folder.path().toStdString();
     emitSweepPoints(sweep.caseText, sweep.plan, sweep.caseFolder, sweep.saveBase, path);
-    WorkerPool(sweep, options, path, out).run();
+    runSweepPoints(sweep, options, path, out);
     std::ostringstream unexpected; // every point has a row by now
     return collectSweep(sweep, path, unexpected);
 }

@@ -51,4 +51,12 @@ struct SweepRunOptions {
 // cannot be written.
 SweepCounts runSweep(const SweepSetting& sweep, const SweepRunOptions& options, std::ostream& out);
 
+// The first half of runSweep: runs the points already emitted into `folder`
+// (emitSweepPoints) until each has its row, and collects nothing. It needs no widget,
+// so it may run on a thread of its own (with its own event loop, which it makes);
+// the progress hooks and cancelRequested are then called on that thread. Throws
+// FileSystemError when a row cannot be written.
+void runSweepPoints(const SweepSetting& sweep, const SweepRunOptions& options, const std::string& folder,
+                    std::ostream& out);
+
 } // namespace pelorin

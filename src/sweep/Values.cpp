@@ -13,46 +13,38 @@
 
 namespace pelorin {
 
-namespace {
-
-enum class ValueKind { Number, WholeNumber, Word, FileName, Flag };
-
-struct SweepableKey {
-    const char* key; // the path in the case: "ptp.bandwidthHz" is case["ptp"]["bandwidthHz"]
-    ValueKind kind;
-    std::vector<const char*> words; // the words a Word key takes
-};
-
 const std::vector<SweepableKey>& sweepableKeys()
 {
     static const std::vector<SweepableKey> keys = {
-        {"mode", ValueKind::Word, {"ptp", "hybrid"}},
-        {"chainLength", ValueKind::WholeNumber, {}},
-        {"ptp.bandwidthHz", ValueKind::Number, {}},
-        {"ptp.filterOrder", ValueKind::WholeNumber, {}},
-        {"synce.bandwidthHz", ValueKind::Number, {}},
-        {"synce.filterOrder", ValueKind::WholeNumber, {}},
-        {"carrierFrequencyMHz", ValueKind::Number, {}},
-        {"dailyDrift.ppbPerDay", ValueKind::Number, {}},
-        {"temperature.fvsTFile", ValueKind::FileName, {}},
-        {"temperature.profile.offset", ValueKind::Number, {}},
-        {"temperature.profile.amplitude", ValueKind::Number, {}},
-        {"temperature.profile.start", ValueKind::Number, {}},
-        {"temperature.profile.direction", ValueKind::Word, {"Up", "Down", "Dwell"}},
-        {"temperature.profile.rampRate", ValueKind::Number, {}},
-        {"temperature.profile.dwellTime", ValueKind::Number, {}},
-        {"temperature.profile.duration", ValueKind::Number, {}},
-        {"temperature.profile.step", ValueKind::Number, {}},
-        {"clockWander.trendFile", ValueKind::FileName, {}},
-        {"clockWander.gateTime", ValueKind::Number, {}},
-        {"duration", ValueKind::Number, {}},
-        {"holdover.lossTime", ValueKind::Number, {}},
-        {"holdover.frequencyWindow", ValueKind::Number, {}},
-        {"holdover.frequencyErrorPpb", ValueKind::Number, {}},
-        {"holdover.withSyncE", ValueKind::Flag, {}},
+        {"mode", "Mode", SweepValueKind::Word, {"ptp", "hybrid"}},
+        {"chainLength", "Chain length", SweepValueKind::WholeNumber, {}},
+        {"ptp.bandwidthHz", "PTP bandwidth (Hz)", SweepValueKind::Number, {}},
+        {"ptp.filterOrder", "PTP filter order", SweepValueKind::WholeNumber, {}},
+        {"synce.bandwidthHz", "SyncE bandwidth (Hz)", SweepValueKind::Number, {}},
+        {"synce.filterOrder", "SyncE filter order", SweepValueKind::WholeNumber, {}},
+        {"carrierFrequencyMHz", "Carrier frequency (MHz)", SweepValueKind::Number, {}},
+        {"dailyDrift.ppbPerDay", "Daily drift (ppb/day)", SweepValueKind::Number, {}},
+        {"temperature.fvsTFile", "Frequency vs temperature file", SweepValueKind::FileName, {}},
+        {"temperature.profile.offset", "Profile: temperature offset (°C)", SweepValueKind::Number, {}},
+        {"temperature.profile.amplitude", "Profile: temperature amplitude (°C)", SweepValueKind::Number, {}},
+        {"temperature.profile.start", "Profile: starting temperature (°C)", SweepValueKind::Number, {}},
+        {"temperature.profile.direction", "Profile: direction", SweepValueKind::Word, {"Up", "Down", "Dwell"}},
+        {"temperature.profile.rampRate", "Profile: ramp rate (°C/s)", SweepValueKind::Number, {}},
+        {"temperature.profile.dwellTime", "Profile: dwell time (s)", SweepValueKind::Number, {}},
+        {"temperature.profile.duration", "Profile: duration (s)", SweepValueKind::Number, {}},
+        {"temperature.profile.step", "Profile: time step (s)", SweepValueKind::Number, {}},
+        {"clockWander.trendFile", "Clock wander trend file", SweepValueKind::FileName, {}},
+        {"clockWander.gateTime", "Clock wander gate time (s)", SweepValueKind::Number, {}},
+        {"duration", "Simulation duration (s)", SweepValueKind::Number, {}},
+        {"holdover.lossTime", "Holdover: loss time (s)", SweepValueKind::Number, {}},
+        {"holdover.frequencyWindow", "Holdover: frequency window (s)", SweepValueKind::Number, {}},
+        {"holdover.frequencyErrorPpb", "Holdover: frequency error at loss (ppb)", SweepValueKind::Number, {}},
+        {"holdover.withSyncE", "Holdover: SyncE kept", SweepValueKind::Flag, {}},
     };
     return keys;
 }
+
+namespace {
 
 // A key as a message shows it: one readable line, whatever bytes it holds.
 std::string keyForMessage(const QString& key)
@@ -91,26 +83,26 @@ std::string valueForMessage(const QJsonValue& value)
 void checkValue(const SweepableKey& sweepable, const std::string& path, const QJsonValue& value)
 {
     switch (sweepable.kind) {
-    case ValueKind::Number:
+    case SweepValueKind::Number:
         if (!value.isDouble())
             throw CaseError(path + ": values must be numbers");
         return;
-    case ValueKind::WholeNumber:
+    case SweepValueKind::WholeNumber:
         if (!value.isDouble())
             throw CaseError(path + ": values must be whole numbers");
         if (std::floor(value.toDouble()) != value.toDouble())
             throw CaseError(path + ": " + sweepValueText(value) + " is not a whole number");
         return;
-    case ValueKind::Word:
+    case SweepValueKind::Word:
         for (const char* word : sweepable.words)
             if (value.isString() && value.toString() == QLatin1String(word))
                 return;
         throw CaseError(path + ": values must be " + choicesText(sweepable.words));
-    case ValueKind::Flag:
+    case SweepValueKind::Flag:
         if (!value.isBool())
             throw CaseError(path + ": values must be true or false");
         return;
-    case ValueKind::FileName:
+    case SweepValueKind::FileName:
         if (!value.isString())
             throw CaseError(path + ": values must be file names (text)");
         // A NUL would cut the name short when the file is opened, and load another file.
@@ -160,7 +152,7 @@ double rangeValue(double from, double to, int index, int count, bool logScale)
 
 std::vector<QJsonValue> rangeValues(const SweepableKey& sweepable, const std::string& path, const QJsonObject& object)
 {
-    if (sweepable.kind == ValueKind::Word || sweepable.kind == ValueKind::FileName || sweepable.kind == ValueKind::Flag)
+    if (sweepable.kind == SweepValueKind::Word || sweepable.kind == SweepValueKind::FileName || sweepable.kind == SweepValueKind::Flag)
         throw CaseError(path + ": a range gives numbers; list the values instead");
     const CaseFields range(object, path);
     range.allowOnly({"from", "to", "count", "scale"});

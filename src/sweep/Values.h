@@ -14,6 +14,23 @@ namespace pelorin {
 // The most points one sweep may run.
 constexpr std::size_t kMostSweepPoints = 10000;
 
+// How a swept key's values are written.
+enum class SweepValueKind { Number, WholeNumber, Word, FileName, Flag };
+
+// A parameter that a sweep can vary.
+struct SweepableKey {
+    const char* key;   // the path in the case: "ptp.bandwidthHz" is case["ptp"]["bandwidthHz"]
+    const char* title; // as the window names it: "PTP bandwidth (Hz)"
+    SweepValueKind kind;
+    std::vector<const char*> words; // the words a Word key takes
+
+    // Its values are numbers, so a range can give them.
+    bool numeric() const { return kind == SweepValueKind::Number || kind == SweepValueKind::WholeNumber; }
+};
+
+// Every key a sweep can vary, in the order the manual lists them.
+const std::vector<SweepableKey>& sweepableKeys();
+
 // The values that "sweep": {key: listOrRange} gives, in point order. Throws CaseError
 // naming "sweep.<key>" for a key that cannot be swept, an empty list, a value of the
 // wrong type, a value given twice, or a range that cannot be spread out.

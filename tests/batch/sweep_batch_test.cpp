@@ -137,7 +137,7 @@ TEST_F(SweepBatchTest, EachPointWritesTheFilesAndFiguresOfItsSingleRun)
         << "one folder per point, in run order";
     for (const char* chart : {"SweepMTIE.png", "SweepTDEV.png"})
         EXPECT_FALSE(fileBytes(path("results/sw") + chart).isEmpty()) << chart;
-    EXPECT_FALSE(QFile::exists(path("results/swSweepMaxTE.png"))) << "two numeric parameters: no chart against one";
+    EXPECT_FALSE(fileBytes(path("results/swSweepMaxTE.png")).isEmpty()) << "against the first, a line per value of the second";
 }
 
 // Clock wander sets the sample rate (1 s gate): 0.6 Hz is refused by the run's check,
@@ -247,7 +247,8 @@ TEST_F(SweepBatchTest, SummaryOnlyWritesTheSweepsFilesAloneUnderTheSaveBaseGiven
                                     {"--summary-only", "--out", "results/other"});
     ASSERT_EQ(sweep.exitCode, 0) << sweep.standardError.toStdString();
     EXPECT_EQ(QDir(resultsFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
-              QStringList({"otherSweepMTIE.png", "otherSweepMaxTE.png", "otherSweepSummary.csv", "otherSweepTDEV.png"}));
+              QStringList({"otherSweepCurves.csv", "otherSweepMTIE.png", "otherSweepMaxTE.png", "otherSweepSummary.csv",
+                           "otherSweepTDEV.png"}));
     const QStringList lines = readLines(path("results/otherSweepSummary.csv"));
     ASSERT_EQ(lines.size(), 4);
     EXPECT_TRUE(lines[1].startsWith("0.001,1_ptp.bandwidthHz=0.001,done,,")) << "the folder is named, not made";

@@ -1,0 +1,39 @@
+#pragma once
+// The sweep's summary as a table in the results window: one row per point, coloured
+// by how it ended and what the masks said, sortable by any column (numbers as
+// numbers, empty cells last).
+#include "sweep/Results.h"
+
+#include <QColor>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+
+namespace pelorin {
+
+// How a row reads at a glance.
+enum class RowVerdict { Pass, Fail, Incomplete, Refused, Failed, Cancelled };
+
+// Done points by their verdict cells (FAIL over INCOMPLETE over PASS; no mask: pass),
+// the others by their status (missing reads as failed).
+RowVerdict rowVerdict(const SweepResults& results, std::size_t point);
+QColor rowColour(RowVerdict verdict);
+// "Green: done, every mask passed; red: a mask failed; ...": what the colours mean.
+QString rowColoursText();
+
+// The table's cells, each row's colour and, for sorting, each number as a number;
+// the figures shown to 6 significant digits, whole in their tips. Row r of the model
+// is point r of the results.
+void fillSummaryModel(QStandardItemModel& model, const SweepResults& results);
+
+// Sorts as a person reads the cells: numbers by value, texts in the locale's order,
+// and empty cells after both whichever the order.
+class SweepSummarySort : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+};
+
+} // namespace pelorin
