@@ -3,6 +3,7 @@
 // they were before the run, the status bar says "Run cancelled", the folder keeps the
 // earlier run's files, and the next run works.
 #include "app/PelorinGUI.h"
+#include "support/FolderFiles.h"
 #include "support/EnvelopeChecks.h"
 #include "support/RecordingPrompts.h"
 #include "support/RunScenario.h"
@@ -117,17 +118,6 @@ ChartState stateOf(QChart* chart, bool envelope)
         state.axes.push_back(axis->titleText() + " " + axis->property("min").toString() + " "
                              + axis->property("max").toString());
     return state;
-}
-
-std::map<QString, QByteArray> filesOf(const QString& folder)
-{
-    std::map<QString, QByteArray> files;
-    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
-        QFile file(QDir(folder).filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        files[name] = file.readAll();
-    }
-    return files;
 }
 
 class RunCancelTest : public WindowInWorkFolder<RecordingPrompts, WithTemporarySettings<>> {

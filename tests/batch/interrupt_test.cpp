@@ -2,6 +2,7 @@
 // check, leaves no file of its own and the earlier run's files as they were, and the
 // program ends with the status the signal would have given it.
 #include "BatchTestSupport.h"
+#include "support/FolderFiles.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -15,6 +16,7 @@
 
 namespace pelorin::batchtest {
 namespace {
+using pelorin::testing::filesOf;
 
 // A day of drift at 0.1 s with its component: long enough to be interrupted while its
 // files are being written.
@@ -25,17 +27,6 @@ const char* const kDriftCase = R"({
   "simulateComponents": true,
   "saveBase": "results/run"
 })";
-
-std::map<QString, QByteArray> filesOf(const QString& folder)
-{
-    std::map<QString, QByteArray> files;
-    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
-        QFile file(QDir(folder).filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        files[name] = file.readAll();
-    }
-    return files;
-}
 
 // Waits until the run has begun writing its files (a temporary appears).
 bool waitForATemporary(const QString& folder)
