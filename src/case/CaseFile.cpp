@@ -151,7 +151,7 @@ BatchCase parseCase(const QByteArray& json, const QString& caseFolder)
     const CaseFields top(readCaseObject(json), "");
     top.allowOnly({"mode", "chainLength", "ptp", "synce", "carrierFrequencyMHz", "temperature", "clockWander",
                    "dailyDrift", "duration", "simulateComponents", "saveBase", "masks", "customMasks", "sweepPoint",
-                   "holdover"});
+                   "holdover", "noise", "monteCarlo"});
     BatchCase c;
     c.hybrid = top.word("mode", {"ptp", "hybrid"}).value_or("ptp") == "hybrid";
     c.ptp = readLoop(top.object("ptp"));
@@ -175,6 +175,8 @@ BatchCase parseCase(const QByteArray& json, const QString& caseFolder)
     c.saveBase = top.text("saveBase");
     c.masks = readCaseMasks(top, caseFolder);
     c.holdover = readCaseHoldover(top, c.hybrid);
+    c.noise = readCaseNoise(top, caseFolder);
+    c.monteCarlo = readCaseMonteCarlo(top, c.noise.has_value());
     readSweepPoint(top, c);
     return c;
 }

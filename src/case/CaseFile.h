@@ -8,6 +8,7 @@
 // positive number"). A value that is simply missing is not an error: the window's
 // default is used, or the run's own checks refuse the run as they would in the window.
 #include "case/CaseMasks.h"
+#include "case/CaseNoise.h"
 #include "core/Holdover.h"
 
 #include <QByteArray>
@@ -70,6 +71,8 @@ struct BatchCase {
     std::optional<std::string> saveBase;        // as written: relative to the current folder
     CaseMasks masks;                            // judged after the run; none: no compliance file
     std::optional<HoldoverParameters> holdover; // "holdover": the run also asks what a loss of PTP would do
+    std::optional<CaseNoise> noise;             // "noise": the oscillator's random noise, a fourth contributor
+    std::optional<CaseMonteCarlo> monteCarlo;   // "monteCarlo": many draws of the noise, judged at a confidence
     // "sweepPoint": written into the cases a sweep emits, so that a point run anywhere
     // writes its summary row with the sweep's parameter columns, its own values and
     // the name of the folder its save base makes ("07_chainLength=7"; empty outside a sweep).

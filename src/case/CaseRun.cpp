@@ -1,6 +1,7 @@
 #include "case/CaseRun.h"
 
 #include "case/CaseInputs.h"
+#include "core/AdevPoints.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
 #include "run/ResultsPipeline.h"
@@ -56,6 +57,7 @@ RunFieldTexts runFieldTexts(const BatchCase& c, const CaseRunOptions& options)
     texts.clockWanderChecked = c.clockWander.has_value();
     texts.dailyDriftChecked = c.dailyDrift;
     texts.holdover = c.holdover;
+    texts.noiseChecked = c.noise.has_value();
     return texts;
 }
 
@@ -83,6 +85,20 @@ bool playClockWander(pelorinGUIData& data, const BatchCase& c, std::ostream& out
                               [&] { loadTrendFile(data, gateTime, *c.clockWander->trendFile, out); });
 }
 
+// The noise dialog filled from the case: its points typed or loaded from the file,
+// or its coefficients, the types and the seed.
+bool playNoise(pelorinGUIData& data, const CaseNoise& noise, std::ostream& out)
+{
+    data.inputDataNoiseAdev = noise.adev;
+    data.simulationParamsNoiseH = noise.h.value_or(NoiseCoefficients());
+    data.simulationParamsNoiseTypes = noise.types;
+    data.simulationParamsNoiseSeed = noise.seed;
+    if (!noise.adevFile)
+        return true;
+    return reportLoadFailures(kNoiseLoadTitles, out,
+                              [&] { data.inputDataNoiseAdev = readAdevFile(*noise.adevFile); });
+}
+
 // Mode, contributors and inputs, in the order a user works down the window. False
 // when a load ran out of memory, which ends the application.
 bool playInputs(pelorinGUIData& data, const BatchCase& c, std::ostream& out)
@@ -96,6 +112,8 @@ bool playInputs(pelorinGUIData& data, const BatchCase& c, std::ostream& out)
     if (c.clockWander && !playClockWander(data, c, out))
         return false;
     data.simulationParamsIncludeDailyDrift = c.dailyDrift ? 1 : 0;
+    if (c.noise && !playNoise(data, *c.noise, out))
+        return false;
     return true;
 }
 

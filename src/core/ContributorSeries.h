@@ -12,6 +12,7 @@ struct ContributorSeriesNs {
     std::vector<double> dueToTemp;
     std::vector<double> dueToAllanDeviation;
     std::vector<double> dueToDrift;
+    std::vector<double> dueToNoise;
 };
 
 } // namespace pelorin

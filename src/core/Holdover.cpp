@@ -28,6 +28,7 @@ const SeriesFields kSeries[] = {
     {&ContributorSeriesNs::dueToAllanDeviation, &pelorinGUIData::outputDataTimeErrorDueToAllanDeviationNs,
      "clock wander"},
     {&ContributorSeriesNs::dueToDrift, &pelorinGUIData::outputDataTimeErrorDueToDriftNs, "daily drift"},
+    {&ContributorSeriesNs::dueToNoise, &pelorinGUIData::outputDataTimeErrorDueToNoiseNs, "noise"},
 };
 
 std::string withUnit(double value, const char* unit) { return numberToPlainText(value) + " " + unit; }

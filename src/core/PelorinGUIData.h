@@ -6,8 +6,11 @@
 #include "core/HoldoverResults.h"
 #include "core/MathConstants.h"
 #include "core/Matrix.h"
+#include "core/NoiseFit.h"
+#include "core/NoiseModel.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +42,9 @@ struct pelorinGUIData {
     Matrix inputDataTProfile; // N x 2: time (s), temperature (degC)
     Matrix inputDataFvsT;     // K x 2: temperature (degC), frequency offset (ppb)
     Matrix inputDataFvst;     // M x 1: frequency offset (ppb), one per gate time
+    // The oscillator's datasheet ADEV points; empty when the noise coefficients are
+    // given directly.
+    std::vector<AdevPoint> inputDataNoiseAdev;
 
     // Results.
     std::vector<double> outputDataSimulationTimeVector;                 // s, N
@@ -60,6 +66,15 @@ struct pelorinGUIData {
     std::vector<double> outputDataTDEVDueToDriftNs;                     // ns, KT
     std::vector<double> outputDataTDEVDueToTempNs;                      // ns, KT
     std::vector<double> outputDataTDEVDueToAllanDeviationNs;            // ns, KT
+    std::vector<double> outputDataTimeErrorDueToNoiseNs;                // ns, N
+    std::vector<double> outputDataFrequencyErrorDueToNoisePPB;          // ppb, N-1
+    std::vector<double> outputDataMTIEDueToNoiseNs;                     // ns, KM
+    std::vector<double> outputDataTDEVDueToNoiseNs;                     // ns, KT
+    // The oscillator view of a run with noise: the octave grid of intervals, the
+    // model ADEV of the coefficients and the overlapping ADEV of the drawn series.
+    std::vector<double> outputDataNoiseTauS;                            // s, KA
+    std::vector<double> outputDataNoiseModelAdev;                       // KA
+    std::vector<double> outputDataNoiseGeneratedAdev;                   // KA
     std::optional<HoldoverResults> holdover; // only after a run that simulated holdover
 
     // Simulation parameters.
@@ -78,10 +93,19 @@ struct pelorinGUIData {
     double simulationParamsPTPLoopBWHz = 0.1;
     int simulationParamsPTPLoopFilterOrder = 2;
     double simulationParamsPTPLoopTimeConst = loopTimeConstant(0.1);
+    // Oscillator noise: the coefficients the engine draws from (given, or fitted to
+    // inputDataNoiseAdev by the run's checks at the run's step), the types a fit may
+    // use, and the seed that fixes the draw.
+    int simulationParamsIncludeNoise = 0; // flag
+    NoiseCoefficients simulationParamsNoiseH;
+    std::vector<NoiseType> simulationParamsNoiseTypes{kNoiseTypes.begin(), kNoiseTypes.end()};
+    std::uint64_t simulationParamsNoiseSeed = 1;
 };
 
-// The 19 result arrays of a record, listed once for every function over them.
-inline std::array<std::vector<double>*, 19> resultArrays(pelorinGUIData& d)
+constexpr std::size_t kResultArrayCount = 26;
+
+// The result arrays of a record, listed once for every function over them.
+inline std::array<std::vector<double>*, kResultArrayCount> resultArrays(pelorinGUIData& d)
 {
     return {&d.outputDataSimulationTimeVector, &d.outputDataTimeErrorTotalNs,
             &d.outputDataTimeErrorDueToDriftNs, &d.outputDataTimeErrorDueToTempNs,
@@ -91,10 +115,13 @@ inline std::array<std::vector<double>*, 19> resultArrays(pelorinGUIData& d)
             &d.outputDataMTIETotalNs, &d.outputDataMTIEDueToDriftNs, &d.outputDataMTIEDueToTempNs,
             &d.outputDataMTIEDueToAllanDeviationNs, &d.outputDataTDEVTauArrS,
             &d.outputDataTDEVTotalNs, &d.outputDataTDEVDueToDriftNs, &d.outputDataTDEVDueToTempNs,
-            &d.outputDataTDEVDueToAllanDeviationNs};
+            &d.outputDataTDEVDueToAllanDeviationNs, &d.outputDataTimeErrorDueToNoiseNs,
+            &d.outputDataFrequencyErrorDueToNoisePPB, &d.outputDataMTIEDueToNoiseNs,
+            &d.outputDataTDEVDueToNoiseNs, &d.outputDataNoiseTauS, &d.outputDataNoiseModelAdev,
+            &d.outputDataNoiseGeneratedAdev};
 }
 
-// Empties the 19 result fields and the holdover results and gives their memory back.
+// Empties the result fields and the holdover results and gives their memory back.
 inline void clearResults(pelorinGUIData& d)
 {
     for (std::vector<double>* v : resultArrays(d))
@@ -102,12 +129,12 @@ inline void clearResults(pelorinGUIData& d)
     d.holdover.reset();
 }
 
-// Exchanges the results of two records (the 19 result fields and the holdover
+// Exchanges the results of two records (the result fields and the holdover
 // results) without copying them; their parameters and inputs stay where they are.
 inline void swapResults(pelorinGUIData& a, pelorinGUIData& b)
 {
-    const std::array<std::vector<double>*, 19> inA = resultArrays(a);
-    const std::array<std::vector<double>*, 19> inB = resultArrays(b);
+    const std::array<std::vector<double>*, kResultArrayCount> inA = resultArrays(a);
+    const std::array<std::vector<double>*, kResultArrayCount> inB = resultArrays(b);
     for (std::size_t k = 0; k < inA.size(); ++k)
         inA[k]->swap(*inB[k]);
     a.holdover.swap(b.holdover);

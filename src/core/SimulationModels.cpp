@@ -2,6 +2,9 @@
 
 #include "core/ParallelTasks.h"
 
+#include "core/AllanDeviation.h"
+#include "core/NoiseGenerator.h"
+
 #include "core/Errors.h"
 #include "core/MathConstants.h"
 #include "core/NumberText.h"
@@ -203,6 +206,35 @@ std::vector<double> driftOmega(const pelorinGUIData& d, const std::vector<double
     return omega;
 }
 
+// The oscillator's noise: the fractional frequency y of the seed's draw, in ppb
+// (y * 1e9) as the clock wander is, then as angular frequency.
+std::vector<double> noiseOmega(const pelorinGUIData& d, std::size_t n, double stepS, double omega0)
+{
+    std::vector<double> omega =
+        generateFrequencyNoise(d.simulationParamsNoiseH, n, stepS, d.simulationParamsNoiseSeed);
+    for (double& value : omega)
+        value = omega0 * ((value * kPartsPerBillion) / kPartsPerBillion);
+    return omega;
+}
+
+// The oscillator view: the model ADEV of the coefficients and the overlapping ADEV
+// of the draw (recovered from its angular frequency), on the octave grid.
+void describeNoise(pelorinGUIData& d, const std::vector<double>& omegaNoise, double stepS, double omega0)
+{
+    const std::vector<std::size_t> counts = octaveSampleCounts(omegaNoise.size());
+    if (counts.empty())
+        return;
+    std::vector<double> y(omegaNoise);
+    for (double& value : y)
+        value /= omega0;
+    AllanDeviationCurve generated = overlappingAllanDeviation(y, stepS, counts);
+    d.outputDataNoiseModelAdev.clear();
+    for (double tauS : generated.tauS)
+        d.outputDataNoiseModelAdev.push_back(modelAllanDeviation(d.simulationParamsNoiseH, tauS, stepS));
+    d.outputDataNoiseTauS = std::move(generated.tauS);
+    d.outputDataNoiseGeneratedAdev = std::move(generated.adev);
+}
+
 // The fitted curve at each profile temperature, relative to the first profile point.
 std::vector<double> temperatureOmega(const pelorinGUIData& d, std::size_t n, double omega0)
 {
@@ -356,18 +388,34 @@ void simulateClosedLoop(pelorinGUIData& d, FreeRunReference reference, Contribut
     const LoopFilters filters = designLoopFilters(d, n);
     const bool components = d.simulationParamsDoSimulateSeparateComponents != 0;
 
-    std::vector<double> omegaWander, omegaDrift, omegaTemperature;
-    throwIfCancelled(cancel);
-    if (d.simulationParamsIncludeAllanDeviation)
-        omegaWander = wanderOmega(d, n, omega0);
-    throwIfCancelled(cancel);
-    if (d.simulationParamsIncludeDailyDrift)
-        omegaDrift = driftOmega(d, d.outputDataSimulationTimeVector, omega0);
-    throwIfCancelled(cancel);
-    if (d.simulationParamsIncludeTemperature)
-        omegaTemperature = temperatureOmega(d, n, omega0);
+    // The contributors' inputs do not depend on each other: the noise, by far the
+    // longest to make, is drawn beside the others.
+    std::vector<double> omegaWander, omegaDrift, omegaTemperature, omegaNoise;
+    std::vector<std::function<void()>> inputs;
+    const bool noise = d.simulationParamsIncludeNoise != 0;
+    if (noise)
+        inputs.push_back([&] {
+            throwIfCancelled(cancel);
+            omegaNoise = noiseOmega(d, n, stepS, omega0);
+            throwIfCancelled(cancel);
+            describeNoise(d, omegaNoise, stepS, omega0);
+        });
+    inputs.push_back([&] {
+        throwIfCancelled(cancel);
+        if (d.simulationParamsIncludeAllanDeviation)
+            omegaWander = wanderOmega(d, n, omega0);
+        throwIfCancelled(cancel);
+        if (d.simulationParamsIncludeDailyDrift)
+            omegaDrift = driftOmega(d, d.outputDataSimulationTimeVector, omega0);
+        throwIfCancelled(cancel);
+        if (d.simulationParamsIncludeTemperature)
+            omegaTemperature = temperatureOmega(d, n, omega0);
+    });
+    runInParallel(inputs, threadCount);
     throwIfCancelled(cancel);
     std::vector<double> omegaTotal = CalculateTotalOmega(omegaTemperature, omegaDrift, omegaWander, d, n);
+    if (noise)
+        addInto(omegaTotal, omegaNoise); // after the three others, in the order of the files
 
     // The total and each contributor pass the chain by themselves: independent series,
     // simulated side by side on up to threadCount threads, each written to its own
@@ -388,6 +436,8 @@ void simulateClosedLoop(pelorinGUIData& d, FreeRunReference reference, Contribut
         simulate(omegaDrift, d.outputDataTimeErrorDueToDriftNs, &ContributorSeriesNs::dueToDrift);
     if (components && d.simulationParamsIncludeTemperature)
         simulate(omegaTemperature, d.outputDataTimeErrorDueToTempNs, &ContributorSeriesNs::dueToTemp);
+    if (components && noise)
+        simulate(omegaNoise, d.outputDataTimeErrorDueToNoiseNs, &ContributorSeriesNs::dueToNoise);
     runInParallel(chains, threadCount);
 }
 
@@ -407,6 +457,8 @@ void CalculateFrequencyErrorFromTimeError(pelorinGUIData& simulationData)
         d.outputDataFrequencyErrorDueToDriftPPB = firstDifferencePerStep(d.outputDataTimeErrorDueToDriftNs, stepS);
     if (d.simulationParamsIncludeTemperature)
         d.outputDataFrequencyErrorDueToTempPPB = firstDifferencePerStep(d.outputDataTimeErrorDueToTempNs, stepS);
+    if (d.simulationParamsIncludeNoise)
+        d.outputDataFrequencyErrorDueToNoisePPB = firstDifferencePerStep(d.outputDataTimeErrorDueToNoiseNs, stepS);
 }
 
 } // namespace pelorin

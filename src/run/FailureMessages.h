@@ -30,6 +30,7 @@ struct LoadErrorTitles {
 inline constexpr LoadErrorTitles kFvsTLoadTitles{"FvsT Load Error!", "FvsT Load Error!"};
 inline constexpr LoadErrorTitles kFvstLoadTitles{"Fvst Load Error!", "Error!"};
 inline constexpr LoadErrorTitles kTProfileLoadTitles{"TProfile Load Error!", "TProfile Load Error!"};
+inline constexpr LoadErrorTitles kNoiseLoadTitles{"ADEV Load Error!", "ADEV Load Error!"};
 
 struct LoadFailureReport {
     std::string title;

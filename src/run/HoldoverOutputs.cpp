@@ -15,7 +15,7 @@ const char* const kTimeSinceLossHeader = "Time since loss (s)";
 const char* const kTauHeader = "Time (s)";
 
 // The series of a holdover result with the headers of their columns, in the order of
-// the lock-state files: the summary, then temperature, clock wander and drift.
+// the lock-state files: the summary, then temperature, clock wander, drift and noise.
 struct ColumnNames {
     std::vector<double> ContributorSeriesNs::*series;
     const char* timeError;
@@ -31,6 +31,8 @@ const ColumnNames kColumns[] = {
      "MTIE due to Clock Wander (ns)", "TDEV due to Clock Wander (ns)"},
     {&ContributorSeriesNs::dueToDrift, "Time Error since loss due to Drift (ns)", "MTIE due to Drift (ns)",
      "TDEV due to Drift (ns)"},
+    {&ContributorSeriesNs::dueToNoise, "Time Error since loss due to Noise (ns)", "MTIE due to Noise (ns)",
+     "TDEV due to Noise (ns)"},
 };
 
 // The first column, then one column per series that was computed.

@@ -40,6 +40,10 @@ constexpr double kPerComponentBytes = 8 + 8 + 8 + 32;
 constexpr double kHoldoverBytes = 8 + 8 + 16 + 16;
 // And per component simulated by itself: its free-run phase.
 constexpr double kHoldoverPerComponentBytes = 8;
+// The noise is drawn beside the other inputs: a flicker type's input and its two
+// transforms of about twice the length, besides the series itself (which the
+// per-contributor arrays count).
+constexpr double kNoiseDrawBytes = 8 + 16 + 16;
 
 } // namespace
 
@@ -49,6 +53,7 @@ MemoryContributors memoryContributorsOf(const pelorinGUIData& data)
     on.temperature = data.simulationParamsIncludeTemperature != 0;
     on.clockWander = data.simulationParamsIncludeAllanDeviation != 0;
     on.dailyDrift = data.simulationParamsIncludeDailyDrift != 0;
+    on.noise = data.simulationParamsIncludeNoise != 0;
     on.components = data.simulationParamsDoSimulateSeparateComponents != 0;
     on.hybrid = data.simulationParamsDoHybridSimulation != 0;
     return on;
@@ -63,7 +68,7 @@ double simulationPointCount(const pelorinGUIData& data)
 
 double bytesPerPoint(const MemoryContributors& on)
 {
-    const int contributors = int(on.temperature) + int(on.clockWander) + int(on.dailyDrift);
+    const int contributors = int(on.temperature) + int(on.clockWander) + int(on.dailyDrift) + int(on.noise);
     double bytes = kBaseBytes + contributors * kPerContributorBytes;
     if (on.hybrid)
         bytes += kHybridBytes;
@@ -71,6 +76,8 @@ double bytesPerPoint(const MemoryContributors& on)
         bytes += kTemperatureInputBytes;
     if (on.clockWander)
         bytes += kClockWanderInputBytes;
+    if (on.noise)
+        bytes += kNoiseDrawBytes;
     if (on.components)
         bytes += contributors * kPerComponentBytes;
     if (on.holdover)

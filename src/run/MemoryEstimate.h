@@ -15,6 +15,7 @@ struct MemoryContributors {
     bool temperature = false;
     bool clockWander = false;
     bool dailyDrift = false;
+    bool noise = false;
     bool components = false; // each contributor that is on also simulated by itself
     bool hybrid = false;
     bool holdover = false; // the run also works out holdover

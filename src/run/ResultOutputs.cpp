@@ -68,7 +68,8 @@ void addHoldoverStatisticsTasks(std::vector<std::function<void()>>& tasks, const
     if (!holdover)
         return;
     for (HoldoverField field : {&ContributorSeriesNs::total, &ContributorSeriesNs::dueToTemp,
-                                &ContributorSeriesNs::dueToAllanDeviation, &ContributorSeriesNs::dueToDrift}) {
+                                &ContributorSeriesNs::dueToAllanDeviation, &ContributorSeriesNs::dueToDrift,
+                                &ContributorSeriesNs::dueToNoise}) {
         const std::vector<double>& timeErrorNs = holdover->timeErrorSinceLossNs.*field;
         if (timeErrorNs.empty())
             continue;

@@ -24,6 +24,11 @@ const Component kComponents[] = {
      &pelorinGUIData::outputDataTDEVDueToDriftNs, "TimeErrorDueToDrift.png", "FreqErrorDueToDrift.png",
      "MTIEDueToDrift.png", "TDEVDueToDrift.png", "Time Error due to Drift (ns)",
      "Frequency Error due to Drift (ppb)", "MTIE due to Drift (ns)", "TDEV due to Drift (ns)"},
+    {&pelorinGUIData::simulationParamsIncludeNoise, &pelorinGUIData::outputDataTimeErrorDueToNoiseNs,
+     &pelorinGUIData::outputDataFrequencyErrorDueToNoisePPB, &pelorinGUIData::outputDataMTIEDueToNoiseNs,
+     &pelorinGUIData::outputDataTDEVDueToNoiseNs, "TimeErrorDueToNoise.png", "FreqErrorDueToNoise.png",
+     "MTIEDueToNoise.png", "TDEVDueToNoise.png", "Time Error due to Noise (ns)",
+     "Frequency Error due to Noise (ppb)", "MTIE due to Noise (ns)", "TDEV due to Noise (ns)"},
 };
 
 constexpr double kNsPerS = 1e9;

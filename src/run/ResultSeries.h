@@ -33,7 +33,7 @@ struct Component {
 };
 
 // The component blocks of a run, in the order the files list them (temperature,
-// clock wander, daily drift): none unless components are simulated, then every
+// clock wander, daily drift, noise): none unless components are simulated, then every
 // contributor that is switched on.
 std::vector<const Component*> componentBlocks(const pelorinGUIData& data);
 

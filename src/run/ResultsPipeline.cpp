@@ -7,6 +7,7 @@
 #include "plot/PlotFacility.h"
 #include "run/BackgroundOutputs.h"
 #include "run/HoldoverOutputs.h"
+#include "run/OscillatorView.h"
 #include "run/ResultOutputs.h"
 #include "run/ResultSeries.h"
 
@@ -196,6 +197,10 @@ void drawTimeDomain(Run& run, BackgroundOutputs& outputs)
                                             kLinear, kTimeSinceLossHeader, kTimeErrorSinceLossLabel,
                                             "Time error since loss", holdoverThresholdOverlays(*holdover));
         }, run.simulated.holdoverBase + "HoldoverTimeError.png");
+    }
+    if (d.simulationParamsIncludeNoise && !d.outputDataNoiseTauS.empty()) {
+        writeOscillatorAdevFile(d, run.simulated.files());
+        saveRendered(run, outputs, [&d] { return renderOscillatorAdevFigure(d); }, run.path("OscillatorADEV.png"));
     }
     for (const Component* component : run.simulated.components) {
         saveFigure(run, outputs, time, d.*component->timeErrorNs, component->timeErrorPng, kLinear, kTimeErrorLabel);

@@ -2,6 +2,7 @@
 
 #include "run/MemoryEstimate.h"
 #include "core/Errors.h"
+#include "core/NoiseFit.h"
 #include "core/NumberText.h"
 #include "core/Rounding.h"
 #include "core/SimulationModels.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 
 namespace pelorin {
@@ -37,6 +39,15 @@ std::string holdoverRefusalWarning(std::string refusal)
     return refusal + "! Simulation cancelled!";
 }
 
+// A datasheet point the noise fit does not follow: the user should see which one.
+std::string noiseFitMissWarning(const AdevPoint& point, double fittedAdev)
+{
+    const double missPercent = 100.0 * std::fabs(fittedAdev / point.adev - 1.0);
+    return "Noise fit misses the datasheet point at tau = " + numberToPlainText(point.tauS) + " s (ADEV "
+           + numberToPlainText(point.adev) + ") by " + numberToRoundedText(missPercent, 2)
+           + " %: the fitted ADEV there is " + numberToRoundedText(fittedAdev, 3) + ".";
+}
+
 // The folder that will hold the result files: the folder part of the save base,
 // relative to the current folder ("." when there is none).
 bool saveFolderIsWritable(const std::string& saveBase)
@@ -62,6 +73,7 @@ public:
         if (ok_) readTemperatureInputsOrDuration();
         if (ok_) readClockWander();
         if (ok_) readDailyDrift();
+        if (ok_) readNoise();
         if (ok_) readPtpLoop();
         if (ok_ && data_.simulationParamsDoHybridSimulation) readSynceLoop();
         if (ok_) readSaveBase();
@@ -73,6 +85,7 @@ public:
         if (ok_) settleStepAgainstGateTime();
         if (ok_) applySampleRateRules();
         if (ok_) checkMemoryForRun();
+        if (ok_) fitNoise();
         if (ok_) checkHoldover();
         result_.proceed = ok_;
         return result_;
@@ -148,6 +161,38 @@ private:
             data_.simulationParamsDailyDrift = textToNumber(texts_.dailyDrift);
     }
 
+    void readNoise()
+    {
+        data_.simulationParamsIncludeNoise = texts_.noiseChecked ? 1 : 0;
+        if (texts_.noiseChecked && data_.inputDataNoiseAdev.empty() && !anyNoiseCoefficient())
+            cancel("Oscillator noise is not defined! Simulation cancelled!");
+    }
+
+    bool anyNoiseCoefficient() const
+    {
+        const NoiseCoefficients& h = data_.simulationParamsNoiseH;
+        return std::any_of(kNoiseTypes.begin(), kNoiseTypes.end(), [&h](NoiseType type) { return h[type] != 0; });
+    }
+
+    // Datasheet points are fitted at the settled step, since the white and flicker PM
+    // terms depend on it; a point the fit misses badly is named, a fit that cannot be
+    // made stops the run.
+    void fitNoise()
+    {
+        if (!data_.simulationParamsIncludeNoise || data_.inputDataNoiseAdev.empty())
+            return;
+        try {
+            const NoiseFitResult fit = fitNoiseToAdev(data_.inputDataNoiseAdev, data_.simulationParamsNoiseTypes,
+                                                      data_.tProfileParamsProfilePointStep);
+            data_.simulationParamsNoiseH = fit.h;
+            for (std::size_t k : pointsMissed(fit))
+                warn(noiseFitMissWarning(data_.inputDataNoiseAdev[k], fit.fittedAdev[k]));
+        } catch (const ValueError& refusal) {
+            cancel(std::string("Oscillator noise cannot be fitted: ") + refusal.what()
+                   + ". Simulation cancelled!");
+        }
+    }
+
     // Reads a loop filter order; an order below 2 is forced to 2 and its field's new
     // text returned through forcedText.
     void readOrder(const std::string& text, int& order, std::optional<std::string>& forcedText)
@@ -216,7 +261,7 @@ private:
     bool anyContributorOn() const
     {
         return data_.simulationParamsIncludeTemperature || data_.simulationParamsIncludeAllanDeviation
-               || data_.simulationParamsIncludeDailyDrift;
+               || data_.simulationParamsIncludeDailyDrift || data_.simulationParamsIncludeNoise;
     }
 
     void settleStepAgainstGateTime()

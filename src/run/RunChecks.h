@@ -34,6 +34,9 @@ struct RunFieldTexts {
     bool temperatureChecked = true;
     bool clockWanderChecked = false;
     bool dailyDriftChecked = false;
+    // Oscillator noise: its inputs (datasheet points or coefficients, types, seed)
+    // are in the record; datasheet points are fitted once the step is settled.
+    bool noiseChecked = false;
     // Holdover asked for, with its parameters as the user set them. Checked last,
     // once the step is settled: a refused parameter or a loss time that leaves no
     // step before it or fewer than two points after it cancels the run with a

@@ -1,0 +1,21 @@
+#pragma once
+// Datasheet Allan deviation points as the user brings them: typed in, listed in a
+// case, or in a CSV file of rows "tau (s), ADEV".
+#include "core/Matrix.h"
+#include "core/NoiseFit.h"
+
+#include <string>
+#include <vector>
+
+namespace pelorin {
+
+// The rows of a matrix of two columns as points, in the order given. Throws
+// ValueError naming the row (1-based) for a tau or ADEV that is not a positive
+// finite number, and for a matrix that is empty or has other than two columns.
+std::vector<AdevPoint> adevPointsFromRows(const Matrix& rows, const std::string& sourceName);
+
+// readCSVFile, then adevPointsFromRows: the file's own failures as readCSVFile
+// throws them.
+std::vector<AdevPoint> readAdevFile(const std::string& fileName);
+
+} // namespace pelorin
