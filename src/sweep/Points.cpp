@@ -60,6 +60,7 @@ void makeInputFilesAbsolute(QJsonObject& caseObject, const QString& caseFolder)
     makeAbsoluteInside(caseObject, "temperature", "fvsTFile", caseFolder);
     makeAbsoluteInside(caseObject, "temperature", "profileFile", caseFolder);
     makeAbsoluteInside(caseObject, "clockWander", "trendFile", caseFolder);
+    makeAbsoluteInside(caseObject, "noise", "adevFile", caseFolder);
     const QJsonValue customMasks = caseObject.value(QLatin1String("customMasks"));
     if (!customMasks.isArray())
         return;

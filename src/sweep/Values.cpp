@@ -40,6 +40,13 @@ const std::vector<SweepableKey>& sweepableKeys()
         {"holdover.frequencyWindow", "Holdover: frequency window (s)", SweepValueKind::Number, {}},
         {"holdover.frequencyErrorPpb", "Holdover: frequency error at loss (ppb)", SweepValueKind::Number, {}},
         {"holdover.withSyncE", "Holdover: SyncE kept", SweepValueKind::Flag, {}},
+        {"noise.adevFile", "Noise: datasheet ADEV file", SweepValueKind::FileName, {}},
+        {"noise.seed", "Noise: seed", SweepValueKind::WholeNumber, {}},
+        {"noise.h.whitePM", "Noise: white PM h2", SweepValueKind::Number, {}},
+        {"noise.h.flickerPM", "Noise: flicker PM h1", SweepValueKind::Number, {}},
+        {"noise.h.whiteFM", "Noise: white FM h0", SweepValueKind::Number, {}},
+        {"noise.h.flickerFM", "Noise: flicker FM h-1", SweepValueKind::Number, {}},
+        {"noise.h.randomWalkFM", "Noise: random-walk FM h-2", SweepValueKind::Number, {}},
     };
     return keys;
 }

@@ -1,6 +1,8 @@
 #include "core/SimulationModels.h"
 
+#include "core/AllanDeviation.h"
 #include "core/Butterworth.h"
+#include "core/NoiseModel.h"
 #include "core/Errors.h"
 #include "core/PolyFit.h"
 #include "support/DriftOnlyRecord.h"
@@ -49,6 +51,15 @@ void addWander(pelorinGUIData& d, std::vector<double> trendPPB, double gateTimeS
     d.simulationParamsIncludeAllanDeviation = 1;
     d.simulationParamsGateTime = gateTimeS;
     d.inputDataFvst = Matrix::fromColumn(trendPPB);
+}
+
+// White and random-walk FM of a typical OCXO, drawn from the seed.
+void addNoise(pelorinGUIData& d, std::uint64_t seed)
+{
+    d.simulationParamsIncludeNoise = 1;
+    d.simulationParamsNoiseH.whiteFM = 2e-22;
+    d.simulationParamsNoiseH.randomWalkFM = 1e-26;
+    d.simulationParamsNoiseSeed = seed;
 }
 
 void useHybrid(pelorinGUIData& d, int chainLength)
@@ -283,6 +294,7 @@ TEST(SimulationEngine, ComponentsAddUpToTheTotal)
     for (std::size_t i = 0; i < trend.size(); ++i)
         trend[i] = std::sin(0.7 * static_cast<double>(i)) + 0.01 * static_cast<double>(i * i);
     addWander(d, trend, 0.1);
+    addNoise(d, 3);
     useHybrid(d, 3);
     d.simulationParamsDoSimulateSeparateComponents = 1;
     TimeErrorSimulationClosedLoop(d);
@@ -290,7 +302,7 @@ TEST(SimulationEngine, ComponentsAddUpToTheTotal)
 
     std::vector<double> sum(1000, 0.0);
     for (const auto* component : {&d.outputDataTimeErrorDueToTempNs, &d.outputDataTimeErrorDueToDriftNs,
-                                  &d.outputDataTimeErrorDueToAllanDeviationNs}) {
+                                  &d.outputDataTimeErrorDueToAllanDeviationNs, &d.outputDataTimeErrorDueToNoiseNs}) {
         ASSERT_EQ(component->size(), 1000u);
         EXPECT_GT(largestMagnitude(*component), 0.0);
         for (std::size_t i = 0; i < sum.size(); ++i)
@@ -300,8 +312,34 @@ TEST(SimulationEngine, ComponentsAddUpToTheTotal)
 
     for (const auto* fe : {&d.outputDataFrequencyErrorTotalPPB, &d.outputDataFrequencyErrorDueToTempPPB,
                            &d.outputDataFrequencyErrorDueToDriftPPB,
-                           &d.outputDataFrequencyErrorDueToAllanDeviationPPB})
+                           &d.outputDataFrequencyErrorDueToAllanDeviationPPB, &d.outputDataFrequencyErrorDueToNoisePPB})
         EXPECT_EQ(fe->size(), 999u);
+}
+
+TEST(SimulationEngine, TheSeedFixesTheNoiseWhateverTheThreadCount)
+{
+    auto simulated = [](std::uint64_t seed, unsigned threads) {
+        pelorinGUIData d = driftRecord();
+        addNoise(d, seed);
+        TimeErrorSimulationClosedLoop(d, threads);
+        return d;
+    };
+    const pelorinGUIData one = simulated(7, 1);
+    const pelorinGUIData again = simulated(7, 2);
+    EXPECT_EQ(one.outputDataTimeErrorTotalNs, again.outputDataTimeErrorTotalNs);
+    EXPECT_NE(one.outputDataTimeErrorTotalNs, simulated(8, 1).outputDataTimeErrorTotalNs);
+
+    // The oscillator view: the octave grid up to a tenth of the run, the model and the draw.
+    EXPECT_EQ(one.outputDataNoiseTauS, octaveTauGrid(0.1, 1000));
+    ASSERT_EQ(one.outputDataNoiseModelAdev.size(), one.outputDataNoiseTauS.size());
+    ASSERT_EQ(one.outputDataNoiseGeneratedAdev.size(), one.outputDataNoiseTauS.size());
+    EXPECT_DOUBLE_EQ(one.outputDataNoiseModelAdev[0], modelAllanDeviation(one.simulationParamsNoiseH, 0.1, 0.1));
+    EXPECT_NEAR(one.outputDataNoiseGeneratedAdev[0] / one.outputDataNoiseModelAdev[0], 1.0, 0.1);
+
+    pelorinGUIData off = driftRecord();
+    TimeErrorSimulationClosedLoop(off);
+    EXPECT_TRUE(off.outputDataNoiseTauS.empty());
+    EXPECT_NE(off.outputDataTimeErrorTotalNs, one.outputDataTimeErrorTotalNs);
 }
 
 TEST(SimulationEngine, ComponentsStayEmptyWhenNotRequested)

@@ -423,6 +423,51 @@ TEST_F(RunChecks, RunThatFitsTheInjectedMemoryOnlyJustIsAccepted)
     EXPECT_FALSE(run().proceed);
 }
 
+// Noise alone: the datasheet points are fitted at the settled step, and only then.
+TEST_F(RunChecks, NoiseAloneIsAContributorAndItsPointsAreFittedAtTheStep)
+{
+    dailyDriftOnly();
+    texts.dailyDriftChecked = false;
+    texts.simulationDuration = "600";
+    texts.noiseChecked = true;
+    data.simulationParamsNoiseTypes = {NoiseType::WhiteFM};
+    const double whiteFmH = 2e-22;
+    data.inputDataNoiseAdev = {{1, std::sqrt(whiteFmH / 2)}, {100, std::sqrt(whiteFmH / 200)}};
+    const RunCheckResult r = run();
+    EXPECT_TRUE(r.proceed);
+    EXPECT_TRUE(r.warnings.empty());
+    EXPECT_EQ(data.simulationParamsIncludeNoise, 1);
+    EXPECT_NEAR(data.simulationParamsNoiseH[NoiseType::WhiteFM] / whiteFmH, 1.0, 1e-9);
+    EXPECT_EQ(data.simulationParamsNoiseH[NoiseType::RandomWalkFM], 0);
+}
+
+TEST_F(RunChecks, NoiseWithoutInputOrWithAnImpossibleFitIsRefusedAndAMissedPointIsNamed)
+{
+    texts.noiseChecked = true;
+    EXPECT_FALSE(run().proceed);
+    EXPECT_EQ(shown, std::vector<std::string>{"Oscillator noise is not defined! Simulation cancelled!"});
+
+    SetUp();
+    texts.noiseChecked = true;
+    data.simulationParamsNoiseTypes = {NoiseType::FlickerFM}; // flat: it cannot follow a dip
+    for (int k = 1; k <= 10; ++k)
+        data.inputDataNoiseAdev.push_back({static_cast<double>(k), 1e-11});
+    data.inputDataNoiseAdev.push_back({20, 1e-11 / std::sqrt(5.0)});
+    EXPECT_FALSE(run().proceed);
+    EXPECT_EQ(shown, std::vector<std::string>{"Oscillator noise cannot be fitted: no mix of flickerFM comes within "
+                                              "25 % of any datasheet point: the fit is impossible with these types. "
+                                              "Simulation cancelled!"});
+
+    SetUp();
+    texts.noiseChecked = true;
+    data.simulationParamsNoiseTypes = {NoiseType::WhiteFM};
+    data.inputDataNoiseAdev = {{1, 1e-11}, {4, 5e-12}, {16, 4e-12}}; // the last one lies 60 % above white FM
+    EXPECT_TRUE(run().proceed);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("Noise fit misses the datasheet point at tau = 16 s (ADEV 4e-12) by ", 0), 0u)
+        << shown[0];
+}
+
 TEST(MemoryEstimate, MemAvailableIsReadFromMeminfo)
 {
     std::istringstream meminfo("MemTotal:       16318412 kB\nMemFree:         1234 kB\n"
