@@ -8,7 +8,9 @@
 # DAYS > 1 runs that many days at the same step and settings (5: 4.32 million points),
 # to see that the cost grows in proportion to the work. MASKS='"G.8273.2 Class C"'
 # (a JSON list's items) judges the run against those mask families as well, and
-# HOLDOVER=43200 also works out holdover after a loss of PTP at that time (s).
+# HOLDOVER=43200 also works out holdover after a loss of PTP at that time (s), and
+# NOISE=1 adds the oscillator noise of examples/ocxo_adev.csv (seed 1) as a fourth
+# contributor.
 # KEEP=FOLDER copies the results there (to compare two builds' files), and
 # PERF='perf record -g' runs the program under that command.
 set -euo pipefail
@@ -24,6 +26,8 @@ awk 'BEGIN { for (i = 0; i < 36000; i++) printf "%.6f\n", 2*sin(i/5000.0) + 0.3*
     > "$work/trend.csv"
 cp "$root/examples/tcxo_frequency_vs_temperature.csv" "$work/fvst.csv"
 holdover=${HOLDOVER:+"\"holdover\": {\"lossTime\": $HOLDOVER},"}
+cp "$root/examples/ocxo_adev.csv" "$work/adev.csv"
+noise=${NOISE:+"\"noise\": {\"adevFile\": \"adev.csv\"},"}
 cat > "$work/case.json" <<JSON
 {
   "mode": "hybrid",
@@ -41,6 +45,7 @@ cat > "$work/case.json" <<JSON
   "simulateComponents": true,
   ${MASKS:+\"masks\": [$MASKS],}
   $holdover
+  $noise
   "saveBase": "results/oneday"
 }
 JSON

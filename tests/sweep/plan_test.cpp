@@ -286,7 +286,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "temperature.profile.amplitude, temperature.profile.start, temperature.profile.direction, "
                      "temperature.profile.rampRate, temperature.profile.dwellTime, temperature.profile.duration, "
                      "temperature.profile.step, clockWander.trendFile, clockWander.gateTime, duration, holdover.lossTime, "
-                     "holdover.frequencyWindow, holdover.frequencyErrorPpb, holdover.withSyncE)"},
+                     "holdover.frequencyWindow, holdover.frequencyErrorPpb, holdover.withSyncE, noise.adevFile, noise.seed, "
+                     "noise.h.whitePM, noise.h.flickerPM, noise.h.whiteFM, noise.h.flickerFM, noise.h.randomWalkFM)"},
         RefusedSweep{"UnknownProfileField", R"({"sweep": {"temperature.profile.slope": [1]}})",
                      "sweep.temperature.profile.slope: is not a parameter that can be swept"},
         RefusedSweep{"WholeObject", R"({"sweep": {"ptp": [{"bandwidthHz": 1}]}})",
