@@ -38,4 +38,21 @@ void runInParallel(const std::vector<std::function<void()>>& tasks, unsigned thr
             std::rethrow_exception(failure);
 }
 
+void ReadySignal::wait() const
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    settled_.wait(lock, [this] { return state_ != State::Pending; });
+    if (state_ == State::Failed)
+        throw TaskAbandoned();
+}
+
+void ReadySignal::settle(bool succeeded)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        state_ = succeeded ? State::Ready : State::Failed;
+    }
+    settled_.notify_all();
+}
+
 } // namespace pelorin

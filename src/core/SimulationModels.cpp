@@ -388,56 +388,58 @@ void simulateClosedLoop(pelorinGUIData& d, FreeRunReference reference, Contribut
     const LoopFilters filters = designLoopFilters(d, n);
     const bool components = d.simulationParamsDoSimulateSeparateComponents != 0;
 
-    // The contributors' inputs do not depend on each other: the noise, by far the
-    // longest to make, is drawn beside the others.
     std::vector<double> omegaWander, omegaDrift, omegaTemperature, omegaNoise;
-    std::vector<std::function<void()>> inputs;
+    throwIfCancelled(cancel);
+    if (d.simulationParamsIncludeAllanDeviation)
+        omegaWander = wanderOmega(d, n, omega0);
+    throwIfCancelled(cancel);
+    if (d.simulationParamsIncludeDailyDrift)
+        omegaDrift = driftOmega(d, d.outputDataSimulationTimeVector, omega0);
+    throwIfCancelled(cancel);
+    if (d.simulationParamsIncludeTemperature)
+        omegaTemperature = temperatureOmega(d, n, omega0);
+    throwIfCancelled(cancel);
+    std::vector<double> omegaTotal = CalculateTotalOmega(omegaTemperature, omegaDrift, omegaWander, d, n);
+
+    // The total and each contributor pass the chain by themselves: independent series,
+    // simulated side by side on up to threadCount threads, each written to its own
+    // result, so the results do not depend on the thread count. The noise takes
+    // longest to make: it is drawn by the first task, and the two chains that need it
+    // wait for it while the other contributors' chains go on beside it.
     const bool noise = d.simulationParamsIncludeNoise != 0;
+    ReadySignal noiseAdded;
+    std::vector<std::function<void()>> chains;
     if (noise)
-        inputs.push_back([&] {
+        chains.push_back([&] {
+            ReadySignal::Release release(noiseAdded);
             throwIfCancelled(cancel);
             omegaNoise = noiseOmega(d, n, stepS, omega0);
             throwIfCancelled(cancel);
             describeNoise(d, omegaNoise, stepS, omega0);
+            addInto(omegaTotal, omegaNoise); // after the three others, in the order of the files
+            release.succeed();
         });
-    inputs.push_back([&] {
-        throwIfCancelled(cancel);
-        if (d.simulationParamsIncludeAllanDeviation)
-            omegaWander = wanderOmega(d, n, omega0);
-        throwIfCancelled(cancel);
-        if (d.simulationParamsIncludeDailyDrift)
-            omegaDrift = driftOmega(d, d.outputDataSimulationTimeVector, omega0);
-        throwIfCancelled(cancel);
-        if (d.simulationParamsIncludeTemperature)
-            omegaTemperature = temperatureOmega(d, n, omega0);
-    });
-    runInParallel(inputs, threadCount);
-    throwIfCancelled(cancel);
-    std::vector<double> omegaTotal = CalculateTotalOmega(omegaTemperature, omegaDrift, omegaWander, d, n);
-    if (noise)
-        addInto(omegaTotal, omegaNoise); // after the three others, in the order of the files
-
-    // The total and each contributor pass the chain by themselves: independent series,
-    // simulated side by side on up to threadCount threads, each written to its own
-    // result, so the results do not depend on the thread count.
-    std::vector<std::function<void()>> chains;
     auto simulate = [&](std::vector<double>& omega, std::vector<double>& timeErrorNs,
-                        std::vector<double> ContributorSeriesNs::*freeRunPhase) {
+                        std::vector<double> ContributorSeriesNs::*freeRunPhase, const ReadySignal* after) {
         const FreeRunTarget keep{reference, freeRun ? &(freeRun->*freeRunPhase) : nullptr};
-        chains.push_back([&omega, &timeErrorNs, keep, stepS, &filters, omega0, cancel] {
+        chains.push_back([&omega, &timeErrorNs, keep, stepS, &filters, omega0, cancel, after] {
+            if (after)
+                after->wait();
             timeErrorNs = simulateTimeErrorNs(std::move(omega), stepS, filters, omega0, keep, cancel);
             releaseMemory(omega);
         });
     };
-    simulate(omegaTotal, d.outputDataTimeErrorTotalNs, &ContributorSeriesNs::total);
+    const ReadySignal* afterNoise = noise ? &noiseAdded : nullptr;
     if (components && d.simulationParamsIncludeAllanDeviation)
-        simulate(omegaWander, d.outputDataTimeErrorDueToAllanDeviationNs, &ContributorSeriesNs::dueToAllanDeviation);
+        simulate(omegaWander, d.outputDataTimeErrorDueToAllanDeviationNs, &ContributorSeriesNs::dueToAllanDeviation,
+                 nullptr);
     if (components && d.simulationParamsIncludeDailyDrift)
-        simulate(omegaDrift, d.outputDataTimeErrorDueToDriftNs, &ContributorSeriesNs::dueToDrift);
+        simulate(omegaDrift, d.outputDataTimeErrorDueToDriftNs, &ContributorSeriesNs::dueToDrift, nullptr);
     if (components && d.simulationParamsIncludeTemperature)
-        simulate(omegaTemperature, d.outputDataTimeErrorDueToTempNs, &ContributorSeriesNs::dueToTemp);
+        simulate(omegaTemperature, d.outputDataTimeErrorDueToTempNs, &ContributorSeriesNs::dueToTemp, nullptr);
+    simulate(omegaTotal, d.outputDataTimeErrorTotalNs, &ContributorSeriesNs::total, afterNoise);
     if (components && noise)
-        simulate(omegaNoise, d.outputDataTimeErrorDueToNoiseNs, &ContributorSeriesNs::dueToNoise);
+        simulate(omegaNoise, d.outputDataTimeErrorDueToNoiseNs, &ContributorSeriesNs::dueToNoise, afterNoise);
     runInParallel(chains, threadCount);
 }
 

@@ -43,3 +43,49 @@ TEST(ParallelTasks, TheFirstFailureInTaskOrderIsRethrownAfterAllHaveRun)
     }
     EXPECT_EQ(finished.load(), 10);
 }
+
+// A later task that needs an earlier one's result waits for it, whatever the thread
+// count; when the earlier one fails, the waiter is let go and the earlier failure is
+// the one reported.
+TEST(ParallelTasks, ALaterTaskWaitsForTheEarlierOneItNeeds)
+{
+    for (unsigned threads : {1u, 2u, 7u}) {
+        SCOPED_TRACE(threads);
+        for (bool fails : {false, true}) {
+            pelorin::ReadySignal ready;
+            std::vector<double> made;
+            std::size_t seen = 0;
+            bool abandoned = false;
+            std::vector<std::function<void()>> tasks = {
+                [&] {
+                    pelorin::ReadySignal::Release release(ready);
+                    made.assign(100000, 1.0); // long enough for the waiter to start first
+                    if (fails)
+                        throw std::runtime_error("draw failed");
+                    release.succeed();
+                },
+                [] {},
+                [&] {
+                    try {
+                        ready.wait();
+                        seen = made.size();
+                    } catch (const pelorin::TaskAbandoned&) {
+                        abandoned = true;
+                        throw;
+                    }
+                }};
+            if (fails) {
+                EXPECT_THROW(
+                    try { runInParallel(tasks, threads); } catch (const std::runtime_error& e) {
+                        EXPECT_STREQ(e.what(), "draw failed");
+                        throw;
+                    },
+                    std::runtime_error);
+                EXPECT_TRUE(abandoned);
+            } else {
+                runInParallel(tasks, threads);
+                EXPECT_EQ(seen, 100000u);
+            }
+        }
+    }
+}
