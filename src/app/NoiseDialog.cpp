@@ -28,9 +28,10 @@ namespace pelorin {
 namespace {
 
 constexpr int kLog = 1;
-const QSize kChartSize(520, 364);
+const QSize kChartSize(600, 420);
 
-QString numberText(double value) { return QString::fromStdString(numberToText(value)); }
+// As people type them: "10", "1.5e-12"; each reads back as the same double.
+QString numberText(double value) { return QString::fromStdString(numberToPlainText(value)); }
 
 std::string cellText(const QTableWidget* table, int row, int column)
 {
@@ -75,6 +76,7 @@ void NoiseDialog::buildFields()
     tablePoints = named(new QTableWidget(0, 2), "tablePoints");
     tablePoints->setHorizontalHeaderLabels({"tau (s)", "ADEV"});
     tablePoints->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    tablePoints->setMinimumHeight(200); // a datasheet's six or so points without scrolling
     tablePoints->setStatusTip("Datasheet Allan deviation points: tau in seconds and ADEV");
     pushbuttonAddRow = named(new QPushButton("Add Row"), "pushbuttonAddRow");
     pushbuttonRemoveRow = named(new QPushButton("Remove Row"), "pushbuttonRemoveRow");
