@@ -55,7 +55,7 @@ bool PelorinGUI::selectCaseNoise(const std::optional<CaseNoise>& noise)
 void PelorinGUI::showRunNoise()
 {
     forgetRunNoise();
-    if (!guiData.simulationParamsIncludeNoise || guiData.outputDataNoiseTauS.empty())
+    if (guiData.outputDataNoiseTauS.empty()) // only a run with noise fills it
         return;
     labelNoiseSummary->setText(
         QString("Noise: one draw, seed %1").arg(static_cast<qulonglong>(guiData.simulationParamsNoiseSeed)));

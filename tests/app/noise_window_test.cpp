@@ -232,6 +232,37 @@ TEST_F(NoiseWindowTest, ACaseWithNoiseOffHasNoNoiseKey)
     EXPECT_TRUE(caseToJson(window.currentCase(), work.path()).contains("noise"));
 }
 
+// A case naming its points by "adevFile": the file is read into the dialog's table;
+// a file that does not read is named by its key and the noise keeps what it held.
+TEST_F(NoiseWindowTest, ACasesAdevFileIsLoadedIntoTheTable)
+{
+    auto writeText = [this](const char* name, const QByteArray& text) {
+        QFile file(work.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    writeText("sheet.csv", "1,2e-12\n10,1.5e-12\n100,2e-12\n1000,5e-12\n10000,1.5e-11\n");
+    writeText("bad.csv", "1,2e-12\n10,oops\n");
+    const QByteArray caseText = R"({"mode": "ptp", "duration": 600, "dailyDrift": {"ppbPerDay": 1},
+                                   "noise": {"adevFile": "FILE", "types": ["whiteFM", "flickerFM"], "seed": 5}})";
+    writeText("good.json", QByteArray(caseText).replace("FILE", "sheet.csv"));
+    writeText("bad.json", QByteArray(caseText).replace("FILE", "bad.csv"));
+
+    ASSERT_TRUE(window.openCase(work.filePath("good.json")));
+    EXPECT_TRUE(prompts.warnings.empty());
+    EXPECT_TRUE(window.checkBoxNoise->isChecked());
+    EXPECT_EQ(window.noiseChoice.points.size(), 5u);
+    EXPECT_EQ(window.noiseChoice.types, (std::vector<NoiseType>{NoiseType::WhiteFM, NoiseType::FlickerFM}));
+    EXPECT_EQ(data.inputDataNoiseAdev.size(), 5u);
+    EXPECT_EQ(data.simulationParamsNoiseSeed, 5u);
+    const NoiseChoice opened = window.noiseChoice;
+
+    window.openCase(work.filePath("bad.json"));
+    ASSERT_EQ(prompts.warnings.size(), 1u);
+    EXPECT_TRUE(prompts.warnings[0].text.contains("noise.adevFile")) << prompts.warnings[0].text.toStdString();
+    EXPECT_TRUE(window.noiseChoice == opened);
+}
+
 TEST_F(NoiseWindowTest, ARunWithNoiseWritesItsSeriesAndShowsItsSeedAndChart)
 {
     typeDuration(window, "600");
