@@ -11,6 +11,7 @@
 // the companion files, on a virtual display (scripts/screenshots does both).
 
 #include "app/ComplianceSettings.h"
+#include "app/NoiseDialog.h"
 #include "app/PelorinGUI.h"
 #include "app/SweepAxisBox.h"
 #include "app/SweepDialog.h"
@@ -185,6 +186,20 @@ int takeScreenshots(const QDir& examples, const QDir& outDir)
         return int(QDialog::Rejected);
     };
     window.pushbuttonTProfileDefine->click();
+
+    // The Noise dialog with the OCXO's datasheet points loaded, fitted at the
+    // profile's step; cancelled, so the window's noise stays as it was.
+    prompts.openFileAnswers = {examples.filePath("ocxo_adev.csv")};
+    window.runNoiseDialog = [&](NoiseDialog& dialog) {
+        dialog.pushbuttonLoad->click();
+        dialog.lineEditSeed->setText("7");
+        dialog.show();
+        ok = save(dialog, outDir, "noise_dialog.png") && ok;
+        dialog.hide();
+        return int(QDialog::Rejected);
+    };
+    window.pushbuttonNoise->click();
+    ok = reportWarnings(prompts) && ok;
 
     ok = takeSweepScreenshots(window, prompts, examples, outDir) && ok;
     return ok ? 0 : 1;

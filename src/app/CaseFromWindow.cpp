@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace pelorin {
 
 namespace {
@@ -124,6 +126,18 @@ std::optional<HoldoverParameters> holdoverOf(const PelorinGUI& w, bool hybrid)
     return holdover;
 }
 
+// A case holds noise only as batch runs can read it: points or coefficients there are.
+CaseNoise noiseOf(const NoiseChoice& choice)
+{
+    const bool none = choice.fromDatasheet ? choice.points.empty()
+                                           : std::all_of(kNoiseTypes.begin(), kNoiseTypes.end(),
+                                                         [&choice](NoiseType t) { return choice.h[t] == 0; });
+    if (none)
+        throw CaseError("Include Noise is ticked but no noise is defined; give datasheet points or coefficients "
+                        "in Noise..., or untick Include Noise");
+    return caseNoiseOf(choice);
+}
+
 void readMode(const PelorinGUI& w, BatchCase& c)
 {
     c.hybrid = w.radiobtnHybrid->isChecked();
@@ -146,6 +160,8 @@ void readContributors(const PelorinGUI& w, BatchCase& c)
     c.dailyDrift = w.checkBoxDailyDriftEnable->isChecked();
     if (c.dailyDrift)
         c.dailyDriftPpbPerDay = numberIn(w.lineEditDailyDrift, "Daily Drift (ppb/day)");
+    if (w.checkBoxNoise->isChecked())
+        c.noise = noiseOf(w.noiseChoice);
 }
 
 } // namespace

@@ -244,6 +244,7 @@ void playCaseInWindow(PelorinGUI& w, const BatchCase& c)
     setTemperature(w, c.temperature);
     setClockWander(w, c.clockWander);
     setDailyDrift(w, c);
+    w.selectCaseNoise(c.noise);
     setFields(w, c);
     w.selectCaseMasks(c.masks);
     w.selectCaseHoldover(c.holdover, c.hybrid);

@@ -2,7 +2,7 @@
 // An opened case set into the main window through the steps a user's clicks take, in
 // the order pelorin-batch plays it: the mode and chain length; the temperature curve,
 // then the profile loaded or defined; the gate time and the trend; daily drift; the
-// loop, carrier, duration and save fields; the masks and holdover. The loaders run
+// noise; the loop, carrier, duration and save fields; the masks and holdover. The loaders run
 // with their checks and warnings, the profile with the dialog's checks. A file a
 // loader refuses leaves that input as it was, and its box names the key and the file.
 // An input the case does not name is emptied, as it would be in a fresh window.

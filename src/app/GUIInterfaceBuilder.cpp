@@ -139,6 +139,8 @@ void MainGUIWindowBuilder::buildWindowSettings(QMainWindow* window)
     window->setCentralWidget(centralWidgetMain);
     statusBarMain = named(new QStatusBar(window), "statusBar");
     window->setStatusBar(statusBarMain);
+    labelNoiseSummary = named(new QLabel(), "labelNoiseSummary");
+    statusBarMain->addPermanentWidget(labelNoiseSummary);
     labelHoldoverSummary = named(new QLabel(), "labelHoldoverSummary");
     statusBarMain->addPermanentWidget(labelHoldoverSummary);
     labelComplianceVerdict = named(new QLabel(), "labelComplianceVerdict");
@@ -312,6 +314,14 @@ void MainGUIWindowBuilder::buildGeneralControls()
     labelEmptyGeneral->setSizePolicy(sizePolicy);
     labelEmptyGeneral->hide();
 
+    checkBoxNoise = makeCheckBox("checkBoxNoise", "Include Noise",
+                                 "Include/exclude oscillator noise in/from simulation", false);
+    pushbuttonNoise = makeButton("pushbuttonNoise", "Noise...",
+                                 "Define oscillator noise: datasheet ADEV points or coefficients, and the seed");
+    pushbuttonNoise->setFixedWidth(btnWidth);
+    pushbuttonOscillatorAdev = makeButton("pushbuttonOscillatorAdev", "Oscillator ADEV",
+                                          "Show the ADEV of the last run's oscillator noise", false);
+
     labelEditSavefilename = makeLabel("labelEditSavefilename", "Save path and filename base");
     lineEditSavefilename = named(new QLineEdit(), "lineEditSavefilename");
     lineEditSavefilename->setAlignment(Qt::AlignCenter);
@@ -444,7 +454,10 @@ void MainGUIWindowBuilder::arrangeParameterRows()
         row("layout1General", {labelCarrierFrequency, lineEditCarrierFrequency}, true, 0);
     layout2General =
         row("layout2General", {labelSimulationDuration, lineEditSimulationDuration}, true, 0);
-    layout3General = row("layout3General", {labelEmptyGeneral}, false, 0);
+    layout3General = row("layout3General", {checkBoxNoise}, false, 0);
+    layout3General->addStretch(1);
+    for (QWidget* w : std::initializer_list<QWidget*>{pushbuttonNoise, pushbuttonOscillatorAdev, labelEmptyGeneral})
+        layout3General->addWidget(w);
     layoutGeneral = makeLayout<QVBoxLayout>("layoutGeneral");
     layoutGeneral->addLayout(layout1General);
     layoutGeneral->addLayout(layout2General);

@@ -50,6 +50,8 @@ public:
     QLabel* labelComplianceVerdict = nullptr;
     // The holdover summary of the run on the charts, left of the verdict.
     QLabel* labelHoldoverSummary = nullptr;
+    // The seed of the noise drawn in the run on the charts, left of the holdover summary.
+    QLabel* labelNoiseSummary = nullptr;
 
     const int btnWidth = 70;      // "Load", "Define" and "Browse" buttons
     const int lineEditWidth = 70; // every number field
@@ -126,6 +128,11 @@ public:
     QLabel* labelSimulationDuration = nullptr;
     QLineEdit* lineEditSimulationDuration = nullptr;
     QPushButton* labelEmptyGeneral = nullptr; // never shown, keeps a button's space
+    // Oscillator noise, the fourth contributor: its box, its dialog and the chart of
+    // the last run's noise (enabled after a run with noise).
+    QCheckBox* checkBoxNoise = nullptr;
+    QPushButton* pushbuttonNoise = nullptr;
+    QPushButton* pushbuttonOscillatorAdev = nullptr;
     QLabel* labelEditSavefilename = nullptr;
     QLineEdit* lineEditSavefilename = nullptr;
     QPushButton* pushbuttonBrowse = nullptr;

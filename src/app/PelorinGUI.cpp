@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -56,6 +57,7 @@ void PelorinGUI::createActions()
     createComplianceActions();
     createHoldoverActions();
     createSweepActions();
+    createNoiseControls();
 }
 
 // Buttons, check boxes and radio buttons act on clicked and the gate time on
@@ -88,6 +90,8 @@ void PelorinGUI::connectControls()
     connect(radiobtnNonHybrid, &QRadioButton::clicked, this,
             &PelorinGUI::RadiobtnNonHybridModeCallback);
     connect(radiobtnHybrid, &QRadioButton::clicked, this, &PelorinGUI::RadiobtnHybridModeCallback);
+    connect(pushbuttonNoise, &QPushButton::clicked, this, &PelorinGUI::NoiseCallback);
+    connect(pushbuttonOscillatorAdev, &QPushButton::clicked, this, &PelorinGUI::OscillatorAdevCallback);
 }
 
 // Each number field says why its validator refused a key, in words that fit that

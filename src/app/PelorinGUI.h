@@ -5,6 +5,7 @@
 // them as a click would.
 #include "app/GUIInterfaceBuilder.h"
 #include "app/HoldoverSettings.h"
+#include "app/NoiseChoice.h"
 #include "app/SweepDialog.h"
 #include "sweep/ResultFiles.h"
 #include "core/PelorinGUIData.h"
@@ -24,6 +25,7 @@
 #include <vector>
 
 class QAction;
+class QLabel;
 class QCloseEvent;
 class QMouseEvent;
 class QProgressDialog;
@@ -32,6 +34,7 @@ namespace pelorin {
 
 class HoldoverPlotWindow;
 class HoldoverSettingsDialog;
+class NoiseDialog;
 class KeystrokeTips;
 class SweepProgressDialog;
 class SweepResultsWindow;
@@ -233,6 +236,31 @@ public:
     void selectCaseHoldover(const std::optional<HoldoverParameters>& holdover, bool hybrid);
     // ---- end of Holdover menu ----
 
+    // ---- Oscillator noise (PelorinGUI_Noise.cpp) ----
+    // The Noise dialog's settings in force, as remembered across runs of the program;
+    // the record holds the chosen kind of them (putNoiseIntoRecord).
+    NoiseChoice noiseChoice;
+    // Runs the Noise dialog and returns its result. Empty, as it is in the program,
+    // means the dialog's own modal exec(); tests set it to fill the fields and press
+    // Ok without an event loop.
+    std::function<int(NoiseDialog&)> runNoiseDialog;
+    // The Oscillator ADEV chart of the last run with noise; none until it is asked for.
+    std::unique_ptr<QLabel> oscillatorAdevWindow;
+
+    void NoiseCallback();
+    void OscillatorAdevCallback();
+    // Opening a case: Include Noise ticked as the case says, and the dialog's settings
+    // taken from its noise, its "adevFile" read into the points. A file that does not
+    // read gets its box naming the key and the file and the noise stays as it was:
+    // false then.
+    bool selectCaseNoise(const std::optional<CaseNoise>& noise);
+    // After a run: the seed of the draw in the status bar and the chart button enabled
+    // when the run had noise.
+    void showRunNoise();
+    // No results on the charts: no noise summary or chart either.
+    void forgetRunNoise();
+    // ---- end of Oscillator noise ----
+
     // ---- Case files (PelorinGUI_Case.cpp) ----
     // The window's setup as a case: what Save Case As... writes, and what pelorin-batch
     // runs exactly as the Run button runs the window. Input files are those the Loads
@@ -299,6 +327,9 @@ private:
 
     // Sweep menu (PelorinGUI_Sweep.cpp).
     void createSweepActions();
+
+    // Oscillator noise (PelorinGUI_Noise.cpp).
+    void createNoiseControls();
     void openSweepPoint(const QString& caseFile, std::size_t point);
 
     ComplianceReport runCompliance; // verdicts of the run on the charts

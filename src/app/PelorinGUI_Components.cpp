@@ -27,12 +27,12 @@ struct ComponentPlot {
 
 // What one "Show by components" button shows: the shared x data (from its second
 // value on for the frequency error), the contributors in the order temperature,
-// clock wander, daily drift, and the axes.
+// clock wander, daily drift, oscillator noise, and the axes.
 struct ComponentView {
     const char* errorTitle;
     const std::vector<double>& x;
     bool xFromSecondValue;
-    std::array<ComponentPlot, 3> plots;
+    std::array<ComponentPlot, 4> plots;
     const char* yLabel;
     int logScale;
 };
@@ -89,7 +89,9 @@ void PelorinGUI::PushbuttonShowTEByComponentsCallback()
                              {d.simulationParamsIncludeAllanDeviation, d.outputDataTimeErrorDueToAllanDeviationNs,
                               "Time Error due to Clock Wander"},
                              {d.simulationParamsIncludeDailyDrift, d.outputDataTimeErrorDueToDriftNs,
-                              "Time Error due to Daily Drift"}}},
+                              "Time Error due to Daily Drift"},
+                             {d.simulationParamsIncludeNoise, d.outputDataTimeErrorDueToNoiseNs,
+                              "Time Error due to Noise"}}},
                            "Time Error (ns)",
                            0});
 }
@@ -105,7 +107,9 @@ void PelorinGUI::PushbuttonShowFEByComponentsCallback()
                              {d.simulationParamsIncludeAllanDeviation,
                               d.outputDataFrequencyErrorDueToAllanDeviationPPB, "Frequency Error due to Clock Wander"},
                              {d.simulationParamsIncludeDailyDrift, d.outputDataFrequencyErrorDueToDriftPPB,
-                              "Frequency Error due to Daily Drift"}}},
+                              "Frequency Error due to Daily Drift"},
+                             {d.simulationParamsIncludeNoise, d.outputDataFrequencyErrorDueToNoisePPB,
+                              "Frequency Error due to Noise"}}},
                            "Frequency Error (ppb)",
                            0});
 }
@@ -121,7 +125,9 @@ void PelorinGUI::PushbuttonShowMTIEByComponentsCallback()
                              {d.simulationParamsIncludeAllanDeviation, d.outputDataMTIEDueToAllanDeviationNs,
                               "MTIE due to Clock Wander"},
                              {d.simulationParamsIncludeDailyDrift, d.outputDataMTIEDueToDriftNs,
-                              "MTIE due to Daily Drift"}}},
+                              "MTIE due to Daily Drift"},
+                             {d.simulationParamsIncludeNoise, d.outputDataMTIEDueToNoiseNs,
+                              "MTIE due to Noise"}}},
                            "MTIE (ns)",
                            1});
 }
@@ -137,7 +143,9 @@ void PelorinGUI::PushbuttonShowTDEVByComponentsCallback()
                              {d.simulationParamsIncludeAllanDeviation, d.outputDataTDEVDueToAllanDeviationNs,
                               "TDEV due to Clock Wander"},
                              {d.simulationParamsIncludeDailyDrift, d.outputDataTDEVDueToDriftNs,
-                              "TDEV due to Daily Drift"}}},
+                              "TDEV due to Daily Drift"},
+                             {d.simulationParamsIncludeNoise, d.outputDataTDEVDueToNoiseNs,
+                              "TDEV due to Noise"}}},
                            "TDEV (ns)",
                            1});
 }

@@ -56,6 +56,7 @@ RunFieldTexts readRunFields(const PelorinGUI& w)
     texts.temperatureChecked = w.checkBoxTemperatureProfile->isChecked();
     texts.clockWanderChecked = w.checkBoxAllanDeviation->isChecked();
     texts.dailyDriftChecked = w.checkBoxDailyDriftEnable->isChecked();
+    texts.noiseChecked = w.checkBoxNoise->isChecked();
     return texts;
 }
 
@@ -183,6 +184,7 @@ void runFromWindow(PelorinGUI& w, std::unique_ptr<QProgressDialog>& progress)
     progress->setValue(100);
     progress.reset();
     w.showRunHoldover();
+    w.showRunNoise();
 }
 
 } // namespace
@@ -209,6 +211,7 @@ void PelorinGUI::restoreShownResults(ShownResults shown)
     if (shown.sampleRateHz != 0)
         showRunCompliance(std::move(shown.compliance), shown.sampleRateHz); // the statistics with their masks
     showRunHoldover();
+    showRunNoise();
 }
 
 void PelorinGUI::ClearPreviosSimulationData()
@@ -218,6 +221,7 @@ void PelorinGUI::ClearPreviosSimulationData()
     clearResults(guiData);
     forgetRunCompliance();
     forgetRunHoldover();
+    forgetRunNoise();
 }
 
 std::vector<double> PelorinGUI::GenerateTauArrayForMTIETDEV(double sampleInterval, double tauMax)

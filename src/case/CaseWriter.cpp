@@ -130,6 +130,35 @@ void putSweepPoint(QJsonObject& top, const BatchCase& c)
     top.insert("sweepPoint", point);
 }
 
+// Points listed as pairs (or the file they were read from), or coefficients; "types" only with points and only when
+// not all five, so that a case with the default reads as it did before.
+QJsonObject noiseToJson(const CaseNoise& noise, const QString& caseFolder)
+{
+    QJsonObject object;
+    if (noise.h) {
+        QJsonObject h;
+        for (NoiseType type : kNoiseTypes)
+            h.insert(QLatin1String(noiseTypeName(type)), (*noise.h)[type]);
+        object.insert("h", h);
+    } else {
+        QJsonArray points;
+        for (const AdevPoint& point : noise.adev)
+            points.append(QJsonArray{point.tauS, point.adev});
+        if (noise.adevFile)
+            putFile(object, "adevFile", noise.adevFile, caseFolder);
+        else
+            object.insert("adev", points);
+        if (noise.types.size() != kNoiseTypeCount) {
+            QJsonArray types;
+            for (NoiseType type : noise.types)
+                types.append(QLatin1String(noiseTypeName(type)));
+            object.insert("types", types);
+        }
+    }
+    object.insert("seed", static_cast<double>(noise.seed));
+    return object;
+}
+
 // The parts of a case each contributor and option adds to the top-level object.
 void putInputs(QJsonObject& top, const BatchCase& c, const QString& caseFolder)
 {
@@ -142,6 +171,8 @@ void putInputs(QJsonObject& top, const BatchCase& c, const QString& caseFolder)
         putIfSet(dailyDrift, "ppbPerDay", c.dailyDriftPpbPerDay);
         top.insert("dailyDrift", dailyDrift);
     }
+    if (c.noise)
+        top.insert("noise", noiseToJson(*c.noise, caseFolder));
     putIfSet(top, "duration", c.durationS);
 }
 

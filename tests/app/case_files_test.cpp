@@ -4,6 +4,7 @@
 // window unchanged, a file a loader refuses named and its input kept, and the
 // folder of the last case remembered.
 #include "app/CaseIntoWindow.h"
+#include "app/NoiseDialog.h"
 #include "app/PelorinGUI.h"
 #include "app/TProfileDefinitionWindow.h"
 #include "case/CaseRun.h"
@@ -133,6 +134,38 @@ void driftOnly(PelorinGUI& w, RecordingPrompts&)
     tickDailyDrift(w, "3");
 }
 
+// Daily drift with noise fitted to datasheet points loaded in the Noise dialog, four
+// types ticked and seed 7.
+void driftWithDatasheetNoise(PelorinGUI& w, RecordingPrompts& prompts)
+{
+    driftOnly(w, prompts);
+    setTicked(w.checkBoxNoise, true);
+    w.runNoiseDialog = [](NoiseDialog& dialog) {
+        dialog.loadPointsFile(example("ocxo_adev.csv"));
+        dialog.checkBoxTypes[noiseTypeIndex(NoiseType::FlickerPM)]->setChecked(false);
+        dialog.lineEditSeed->setText("7");
+        dialog.pushbuttonOk->click();
+        return dialog.result();
+    };
+    w.NoiseCallback();
+}
+
+// Daily drift with noise coefficients typed directly.
+void driftWithNoiseCoefficients(PelorinGUI& w, RecordingPrompts& prompts)
+{
+    driftOnly(w, prompts);
+    setTicked(w.checkBoxNoise, true);
+    w.runNoiseDialog = [](NoiseDialog& dialog) {
+        dialog.radioCoefficients->setChecked(true);
+        dialog.lineEditCoefficients[noiseTypeIndex(NoiseType::WhiteFM)]->setText("2e-22");
+        dialog.lineEditCoefficients[noiseTypeIndex(NoiseType::RandomWalkFM)]->setText("1e-27");
+        dialog.lineEditSeed->setText("9007199254740992");
+        dialog.pushbuttonOk->click();
+        return dialog.result();
+    };
+    w.NoiseCallback();
+}
+
 using Setup = void (*)(PelorinGUI&, RecordingPrompts&);
 
 struct NamedSetup {
@@ -144,6 +177,8 @@ const NamedSetup kSetups[] = {
     {"HybridWithMasksAndHoldover", hybridWithMasksAndHoldover},
     {"PtpWithDefinedProfileAndWander", ptpWithDefinedProfileAndWander},
     {"DriftOnly", driftOnly},
+    {"DriftWithDatasheetNoise", driftWithDatasheetNoise},
+    {"DriftWithNoiseCoefficients", driftWithNoiseCoefficients},
 };
 
 std::string setupName(const ::testing::TestParamInfo<NamedSetup>& info) { return info.param.name; }
@@ -233,6 +268,10 @@ TEST_P(CaseRoundTripTest, SavedOpenedAndSavedAgainIsTheSameCase)
     EXPECT_EQ(otherData.inputDataFvsT.data, data.inputDataFvsT.data);
     EXPECT_EQ(otherData.inputDataFvst.data, data.inputDataFvst.data);
     EXPECT_EQ(other.labelSyncE->isHidden(), window.labelSyncE->isHidden());
+    EXPECT_EQ(other.checkBoxNoise->isChecked(), window.checkBoxNoise->isChecked());
+    if (window.checkBoxNoise->isChecked()) {
+        EXPECT_TRUE(other.noiseChoice == window.noiseChoice);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Setups, CaseRoundTripTest, ::testing::ValuesIn(kSetups), setupName);

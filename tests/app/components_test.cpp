@@ -180,6 +180,22 @@ TEST_F(ComponentsTest, AContributorTickedAfterTheRunIsSkipped)
     EXPECT_TRUE(prompts.exitStatuses.empty());
 }
 
+TEST_F(ComponentsTest, NoiseIsTheFourthContributor)
+{
+    window.guiData.simulationParamsNoiseH.whiteFM = 1e-20; // as the Noise dialog's Ok leaves it
+    setTicked(window.checkBoxNoise, true);
+    runDailyDriftOnly("600");
+    const char* noiseTitles[] = {"Time Error due to Noise", "Frequency Error due to Noise", "MTIE due to Noise",
+                                 "TDEV due to Noise"};
+    for (size_t b = 0; b < std::size(kButtons); ++b) {
+        SCOPED_TRACE(kButtons[b].name);
+        shown.windows.clear();
+        (window.*kButtons[b].press)();
+        EXPECT_EQ(shown.titles(), QStringList({kButtons[b].titles[2], noiseTitles[b]}));
+        closeAllPlotWindows();
+    }
+}
+
 TEST_F(ComponentsTest, WithNothingToShowNothingOpens)
 {
     // Before any run, and after a run without components.

@@ -160,6 +160,12 @@ const WidgetRow kWidgets[] = {
      "Define simulation duration in seconds. For values < 1 use engineering notation (e.g. to specify 0.1 "
      "s type 1e-1)"},
     {"labelEmptyGeneral", "QPushButton", "", true, true, -1, 0, "", ""},
+    {"checkBoxNoise", "QCheckBox", "Include Noise", true, false, 0, 0, "",
+     "Include/exclude oscillator noise in/from simulation"},
+    {"pushbuttonNoise", "QPushButton", "Noise...", true, false, -1, 70, "",
+     "Define oscillator noise: datasheet ADEV points or coefficients, and the seed"},
+    {"pushbuttonOscillatorAdev", "QPushButton", "Oscillator ADEV", false, false, -1, 0, "",
+     "Show the ADEV of the last run's oscillator noise"},
     {"labelEditSavefilename", "QLabel", "Save path and filename base", true, false, -1, 0, "", ""},
     {"lineEditSavefilename", "QLineEdit", "", true, false, -1, 0, "", "Define save path and filename base"},
     {"pushbuttonBrowse", "QPushButton", "Browse", true, false, -1, 70, "", "Browse for save path and filename base"},

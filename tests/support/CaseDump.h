@@ -52,6 +52,21 @@ inline void dumpHoldover(std::ostream& out, const HoldoverParameters& h)
         << '\n';
 }
 
+inline void dumpNoise(std::ostream& out, const CaseNoise& n)
+{
+    out << "noise.adev =";
+    for (const AdevPoint& point : n.adev)
+        out << ' ' << numberToText(point.tauS) << ':' << numberToText(point.adev);
+    out << "\nnoise.adevFile = " << text(n.adevFile) << "\nnoise.h =";
+    if (n.h)
+        for (NoiseType type : kNoiseTypes)
+            out << ' ' << noiseTypeName(type) << ':' << numberToText((*n.h)[type]);
+    out << "\nnoise.types =";
+    for (NoiseType type : n.types)
+        out << ' ' << noiseTypeName(type);
+    out << "\nnoise.seed = " << n.seed << '\n';
+}
+
 } // namespace dumpdetail
 
 inline std::string dumpCase(const BatchCase& c)
@@ -81,6 +96,8 @@ inline std::string dumpCase(const BatchCase& c)
             << " \"" << mask.file << "\"\n";
     if (c.holdover)
         dumpHoldover(out, *c.holdover);
+    if (c.noise)
+        dumpNoise(out, *c.noise);
     out << "sweepPoint = \"" << c.sweepFolder << "\" " << text(c.sweepColumns) << ' ' << text(c.sweepValues)
         << '\n';
     return out.str();
