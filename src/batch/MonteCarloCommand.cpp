@@ -17,7 +17,7 @@ namespace {
 
 void printOutcome(const MonteCarloOutcome& outcome, const SweepSetting& runs)
 {
-    std::cout << monteCarloCountsText(outcome.runs, outcome.done) << ". Summary: "
+    std::cout << monteCarloCountsText(outcome.counts) << ". Summary: "
               << runs.path("MonteCarloSummary.csv") << '\n';
     if (outcome.summary)
         for (const std::string& line : monteCarloVerdictLines(*outcome.summary))
@@ -25,12 +25,16 @@ void printOutcome(const MonteCarloOutcome& outcome, const SweepSetting& runs)
     std::cout << std::flush;
 }
 
-// Every run done: the quantile verdict decides under --require-pass. A run that is
-// not done makes the case failed, as a point does a sweep, though the quantiles over
-// the others are written.
+// Every run done: the quantile verdict decides under --require-pass. Every run
+// refused: the case is refused, as a single run would be (the checks do not depend
+// on the seed). Otherwise a run that is not done makes the case failed, as a point
+// does a sweep, though the quantiles over the others are written.
 int monteCarloStatus(const MonteCarloOutcome& outcome, bool requirePass)
 {
-    if (outcome.notDone() > 0)
+    const MonteCarloCounts& counts = outcome.counts;
+    if (counts.refused == counts.runs)
+        return kBatchRefused;
+    if (counts.done < counts.runs)
         return kBatchFailed;
     const bool pass = outcome.summary && outcome.summary->report.overall == Verdict::Pass;
     return requirePass && !pass ? kBatchNotCompliant : kBatchDone;

@@ -92,10 +92,16 @@ std::vector<std::string> monteCarloVerdictLines(const MonteCarloSummary& summary
     return lines;
 }
 
-std::string monteCarloCountsText(std::size_t runs, std::size_t done)
+std::string monteCarloCountsText(const MonteCarloCounts& counts)
 {
-    return "Monte Carlo: " + std::to_string(runs) + (runs == 1 ? " run: " : " runs: ") + std::to_string(done)
-        + " done, " + std::to_string(runs - done) + " failed; quantiles over the " + std::to_string(done) + " done";
+    std::string text = "Monte Carlo: " + std::to_string(counts.runs) + (counts.runs == 1 ? " run: " : " runs: ")
+        + std::to_string(counts.done) + " done, ";
+    if (counts.refused > 0)
+        text += std::to_string(counts.refused) + " refused, ";
+    if (counts.cancelled > 0)
+        text += std::to_string(counts.cancelled) + " cancelled, ";
+    text += std::to_string(counts.failed()) + " failed; ";
+    return text + (counts.done > 0 ? "quantiles over the " + std::to_string(counts.done) + " done" : "no run is done");
 }
 
 std::vector<std::vector<std::string>> quantileBandRows(const QuantileBand& band, double confidence)

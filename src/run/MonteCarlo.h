@@ -47,9 +47,20 @@ std::string confidenceText(double confidence);
 // quantiles, one line each.
 std::vector<std::string> monteCarloVerdictLines(const MonteCarloSummary& summary);
 
-// "Monte Carlo: 100 runs: 98 done, 2 failed; quantiles over the 98 done": how the
+// How the runs ended; those neither done, refused nor cancelled failed.
+struct MonteCarloCounts {
+    std::size_t runs = 0;
+    std::size_t done = 0;
+    std::size_t refused = 0;
+    std::size_t cancelled = 0;
+
+    std::size_t failed() const { return runs - done - refused - cancelled; }
+};
+
+// "Monte Carlo: 100 runs: 98 done, 2 failed; quantiles over the 98 done" (refused and
+// cancelled runs named when there are any; "no run is done" when none is): how the
 // draws ended.
-std::string monteCarloCountsText(std::size_t runs, std::size_t done);
+std::string monteCarloCountsText(const MonteCarloCounts& counts);
 
 // The rows of <base>MonteCarloMTIE.csv or ...TDEV.csv: "Time (s)", "Median (ns)",
 // "95 % quantile (ns)", "Maximum (ns)".

@@ -47,7 +47,8 @@ std::optional<HoldoverSummary> holdoverQuantile(const std::vector<PointSummary>&
     return holdover;
 }
 
-std::string seedLabel(std::uint64_t seed) { return "[seed=" + std::to_string(seed) + "]"; }
+// As the runs of a Monte Carlo case run here are labelled.
+std::string seedLabel(std::uint64_t seed) { return "[noise.seed=" + std::to_string(seed) + "]"; }
 
 void printRunMessages(std::ostream& out, const std::string& messages, const std::string& label)
 {
@@ -169,7 +170,10 @@ BatchStatus runMonteCarloPoint(const BatchCase& monteCarloCase, std::ostream& ou
     for (std::size_t k = 0; k < runs; ++k)
         if (runDraw(monteCarloCase, k, out, options, columns, draws) == kBatchRefused)
             return kBatchRefused; // every run of the case would be refused alike
-    out << monteCarloCountsText(runs, draws.done.size()) << '\n';
+    MonteCarloCounts counts;
+    counts.runs = runs;
+    counts.done = draws.done.size();
+    out << monteCarloCountsText(counts) << '\n';
     if (draws.done.empty())
         return draws.lastFailure;
     const MonteCarloSummary summary = summarizeDraws(draws.done, runs, confidence, options.masks);

@@ -69,11 +69,12 @@ MonteCarloOutcome collectMonteCarlo(const SweepSetting& runs, const CaseMonteCar
                                     const std::string& folder, bool figures)
 {
     MonteCarloOutcome outcome;
-    outcome.runs = runs.plan.pointCount();
+    MonteCarloCounts& counts = outcome.counts;
+    counts.runs = runs.plan.pointCount();
     const std::size_t maxTimeError = columnOf(runs.columns, kMaxTimeErrorHeader);
     std::vector<std::vector<std::string>> cells;
     std::vector<MonteCarloDraw> done;
-    for (std::size_t run = 0; run < outcome.runs; ++run) {
+    for (std::size_t run = 0; run < counts.runs; ++run) {
         const std::string rowFile = pointFiles(folder, runs.plan, run).rowFile;
         const std::vector<std::string> values = runs.plan.valueTexts(run);
         CollectedRow row;
@@ -85,14 +86,16 @@ MonteCarloOutcome collectMonteCarlo(const SweepSetting& runs, const CaseMonteCar
         }
         if (row.status == PointStatus::Done)
             done.push_back(drawOfRow(row.curves, textToNumber(row.cells[maxTimeError])));
+        if (row.status == PointStatus::Refused)
+            ++counts.refused;
         if (row.status == PointStatus::Cancelled)
-            ++outcome.cancelled;
+            ++counts.cancelled;
         cells.push_back(std::move(row.cells));
     }
-    outcome.done = done.size();
+    counts.done = done.size();
     writeSweepSummary(runs.path("MonteCarloSummary.csv"), runs.columns, cells);
     if (!done.empty()) {
-        outcome.summary = summarizeDraws(done, outcome.runs, monteCarlo.confidence, runs.masks);
+        outcome.summary = summarizeDraws(done, counts.runs, monteCarlo.confidence, runs.masks);
         writeMonteCarloFiles(runs.saveBase, *outcome.summary, runs.masks, figures);
     }
     return outcome;

@@ -22,12 +22,8 @@ bool hasMonteCarlo(const QByteArray& caseJson);
 
 // How the runs ended; the summary when at least one is done.
 struct MonteCarloOutcome {
-    std::size_t runs = 0;
-    std::size_t done = 0;
-    std::size_t cancelled = 0;
+    MonteCarloCounts counts;
     std::optional<MonteCarloSummary> summary;
-
-    std::size_t notDone() const { return runs - done; }
 };
 
 // The sweep whose points are the case's runs: the case text without "monteCarlo",

@@ -138,14 +138,27 @@ TEST_F(MonteCarloBatch, ARunThatFailsIsCountedAndTheQuantilesAreOverTheOthers)
     options.program = worker.toStdString();
     std::ostringstream messages;
     const MonteCarloOutcome outcome = runMonteCarlo(runs, *monteCarloCase.monteCarlo, options, false, messages);
-    EXPECT_EQ(outcome.runs, 4u);
-    EXPECT_EQ(outcome.done, 3u);
+    EXPECT_EQ(monteCarloCountsText(outcome.counts), "Monte Carlo: 4 runs: 3 done, 1 failed; quantiles over the 3 done");
     ASSERT_TRUE(outcome.summary);
     EXPECT_EQ(outcome.summary->done, 3u);
-    EXPECT_EQ(monteCarloVerdictLines(*outcome.summary).front().find("(3 of 4 runs done)") != std::string::npos, true);
+    EXPECT_EQ(monteCarloVerdictLines(*outcome.summary).front(), "G.8273.2 Class C: FAIL at 90 % (3 of 4 runs done)");
     const QStringList summary = readLines(path("results/mcMonteCarloSummary.csv"));
     ASSERT_EQ(summary.size(), 5);
     EXPECT_TRUE(summary[2].startsWith("8,failed,the point's process ended abnormally")) << summary[2].toStdString();
+}
+
+TEST_F(MonteCarloBatch, ACaseEveryRunRefusesIsRefusedWithNoQuantiles)
+{
+    // No duration: the run's checks refuse every seed alike.
+    const BatchRun run = runCaseText(noiseCase(1, kFourRuns).replace("\"duration\": 600.0,", ""), {"--summary-only"});
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_TRUE(run.standardOutput.contains("Monte Carlo: 4 runs: 0 done, 4 refused, 0 failed; no run is done"))
+        << run.standardOutput.toStdString();
+    EXPECT_TRUE(run.standardError.contains("[noise.seed=1] Warning!: Simulation duration is not defined!"));
+    const QStringList summary = readLines(path("results/mcMonteCarloSummary.csv"));
+    ASSERT_EQ(summary.size(), 5);
+    EXPECT_TRUE(summary[4].startsWith("4,refused,Warning!: Simulation duration is not defined!"));
+    EXPECT_FALSE(QFileInfo::exists(path("results/mcMonteCarloMTIE.csv")));
 }
 
 TEST_F(MonteCarloBatch, ASweepOfAMonteCarloCaseGivesEachPointItsQuantiles)
