@@ -48,7 +48,7 @@ int runHere(const SweepSetting& runs, const CaseMonteCarlo& monteCarlo, const Ba
     options.program = program;
     std::optional<TerminalLine> line;
     if (isTerminal(stderr))
-        options.progress = sweepProgressOn(line.emplace(stderr));
+        options.progress = sweepProgressOn(line.emplace(stderr), kMonteCarloWords);
     InterruptSignals interrupts;
     options.cancelRequested = [&interrupts] { return interrupts.received() != 0; };
     const MonteCarloOutcome outcome = runMonteCarlo(runs, monteCarlo, options, !arguments.summaryOnly, std::cerr);
