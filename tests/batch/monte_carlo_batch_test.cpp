@@ -10,9 +10,14 @@
 #include "core/Quantiles.h"
 #include "sweep/MonteCarloRuns.h"
 
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sstream>
 
 namespace pelorin::batchtest {
@@ -188,6 +193,49 @@ TEST_F(MonteCarloBatch, ASweepOfAMonteCarloCaseGivesEachPointItsQuantiles)
             quantileAt100 = cellsOf(line)[2];
     EXPECT_FALSE(quantileAt100.isEmpty());
     EXPECT_EQ(first[columnOf(header, "MTIE at 100 s (ns)")], quantileAt100);
+}
+
+// Whether a run's row has appeared under `folder` (where the runs' cases are kept),
+// waiting up to two minutes.
+bool aRowAppears(const QString& folder)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 120000) {
+        if (QDirIterator(folder, {"*Row.csv"}, QDir::Files, QDirIterator::Subdirectories).hasNext())
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
+
+// Ctrl-C stops the runs as it stops a sweep's points: the summary holds the runs that
+// ended, the others cancelled, and the quantiles are over the done ones.
+TEST_F(MonteCarloBatch, AnInterruptedCaseWritesTheRunsThatEnded)
+{
+    writeText(path("case.json"), R"({"carrierFrequencyMHz": 10, "duration": 86400,
+        "noise": {"h": {"whiteFM": 3e-17}, "seed": 1}, "saveBase": "results/mc", "monteCarlo": {"runs": 40}})");
+    const QString temporary = path("tmp");
+    QDir().mkpath(temporary);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", temporary);
+    QProcess monteCarlo;
+    monteCarlo.setProcessEnvironment(environment);
+    monteCarlo.setWorkingDirectory(dir_.path());
+    monteCarlo.start("setsid", {batchExecutable(), "case.json", "--summary-only", "-j", "2"});
+    ASSERT_TRUE(monteCarlo.waitForStarted());
+    ASSERT_TRUE(aRowAppears(temporary)) << "no run ended";
+    ::kill(-static_cast<pid_t>(monteCarlo.processId()), SIGINT);
+    ASSERT_TRUE(monteCarlo.waitForFinished(120000));
+    EXPECT_EQ(monteCarlo.exitCode(), 130);
+    const QString output = QString::fromUtf8(monteCarlo.readAllStandardOutput());
+    EXPECT_TRUE(output.contains(QRegularExpression(
+        "^Monte Carlo: 40 runs: ([1-9]|[1-3][0-9]) done, ([1-9]|[1-3][0-9]) cancelled, 0 failed; quantiles over the")))
+        << output.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(monteCarlo.readAllStandardError())
+                    .contains("pelorin-batch: the Monte Carlo runs were interrupted (SIGINT"));
+    EXPECT_EQ(readLines(path("results/mcMonteCarloSummary.csv")).size(), 41);
+    EXPECT_TRUE(QFileInfo::exists(path("results/mcMonteCarloMTIE.csv")));
 }
 
 TEST_F(MonteCarloBatch, OptionsOnlyASweepTakesAreRefusedAndJobsAreTaken)
