@@ -7,13 +7,13 @@
 namespace pelorin {
 
 std::string sweepProgressLine(const SweepTally& tally, std::size_t total, std::optional<double> secondsLeft,
-                              int barWidth)
+                              int barWidth, const ProgressWords& words)
 {
     const std::size_t finished = tally.finished;
     const std::size_t width = static_cast<std::size_t>(barWidth);
     const std::size_t filled = total == 0 ? 0 : std::min(finished, total) * width / total;
-    std::string line = "Sweep [" + std::string(filled, '#') + std::string(width - filled, '-') + "] "
-        + std::to_string(finished) + "/" + std::to_string(total) + " points";
+    std::string line = std::string(words.title) + " [" + std::string(filled, '#') + std::string(width - filled, '-')
+        + "] " + std::to_string(finished) + "/" + std::to_string(total) + " " + words.parts;
     if (tally.refused > 0)
         line += ", " + std::to_string(tally.refused) + " refused";
     if (tally.failed > 0)
@@ -23,11 +23,11 @@ std::string sweepProgressLine(const SweepTally& tally, std::size_t total, std::o
     return line;
 }
 
-SweepProgressHooks sweepProgressOn(TerminalLine& line)
+SweepProgressHooks sweepProgressOn(TerminalLine& line, const ProgressWords& words)
 {
     SweepProgressHooks hooks;
-    hooks.show = [&line](const SweepTally& tally, std::size_t total, std::optional<double> secondsLeft) {
-        line.show(sweepProgressLine(tally, total, secondsLeft));
+    hooks.show = [&line, words](const SweepTally& tally, std::size_t total, std::optional<double> secondsLeft) {
+        line.show(sweepProgressLine(tally, total, secondsLeft, 30, words));
     };
     hooks.clear = [&line] { line.clear(); };
     hooks.finish = [&line] { line.finish(); };

@@ -12,11 +12,19 @@
 
 namespace pelorin {
 
+// What the line calls the work and its parts: a sweep's points, or the runs of a
+// Monte Carlo case ("Monte Carlo [####------] 7/40 runs").
+struct ProgressWords {
+    const char* title = "Sweep";
+    const char* parts = "points";
+};
+inline constexpr ProgressWords kMonteCarloWords = {"Monte Carlo", "runs"};
+
 // The line for a tally of `total` points and the time left when it can be told yet.
 std::string sweepProgressLine(const SweepTally& tally, std::size_t total, std::optional<double> secondsLeft,
-                              int barWidth = 30);
+                              int barWidth = 30, const ProgressWords& words = {});
 
 // The runner's progress drawn on `line`.
-SweepProgressHooks sweepProgressOn(TerminalLine& line);
+SweepProgressHooks sweepProgressOn(TerminalLine& line, const ProgressWords& words = {});
 
 } // namespace pelorin

@@ -12,6 +12,8 @@
 #include "sweep/PointRun.h"
 #include "batch/ProgressBar.h"
 #include "batch/SweepCommand.h"
+#include "batch/MonteCarloCommand.h"
+#include "sweep/MonteCarloRuns.h"
 #include "sweep/Plan.h"
 #include "sweep/Worker.h"
 
@@ -90,6 +92,12 @@ int runSingleCase(const pelorin::BatchArguments& arguments, const QByteArray& ca
     } catch (const CaseError& e) {
         std::cerr << "pelorin-batch: " << e.what() << '\n';
         return kBatchUnusable;
+    }
+    // With --summary-row, a Monte Carlo case is one point: its draws run here, one after another.
+    if (batchCase.monteCarlo && !arguments.summaryRow) {
+        std::unique_ptr<QApplication> application = startApplication(programName);
+        return runMonteCarloCommand(arguments, batchCase, caseText, caseFolder,
+                                    QCoreApplication::applicationFilePath().toStdString());
     }
     // Figures are drawn by widgets; a run that writes no file draws none, and starts
     // sooner without them (a sweep's points run this way by the thousand).
@@ -170,7 +178,11 @@ int main(int argc, char** argv)
         return runSweepCommand(arguments, caseText, caseFolderOf(casePath),
                                QCoreApplication::applicationFilePath().toStdString());
     }
-    if (const std::string option = sweepOnlyOption(arguments); !option.empty())
+    // The runs of a Monte Carlo case share the machine as a sweep's points do.
+    BatchArguments singleCaseOptions = arguments;
+    if (hasMonteCarlo(caseText))
+        singleCaseOptions.jobs.reset();
+    if (const std::string option = sweepOnlyOption(singleCaseOptions); !option.empty())
         return usageFailure(option + " needs a case file with a \"sweep\"");
     return runSingleCase(arguments, caseText, caseFolderOf(casePath), argv[0]);
 }

@@ -100,7 +100,8 @@ void readSweepPoint(const CaseFields& top, BatchCase& c)
     const std::optional<CaseFields> point = top.object("sweepPoint");
     if (!point)
         return;
-    point->allowOnly({"number", "label", "folder", "columns", "values"});
+    point->allowOnly({"number", "label", "folder", "columns", "values", "monteCarloDraw"});
+    c.monteCarloDraw = point->flag("monteCarloDraw").value_or(false);
     point->wholeNumberFromOne("number");
     point->text("label");
     c.sweepFolder = point->text("folder").value_or(std::string());

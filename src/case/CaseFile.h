@@ -79,6 +79,9 @@ struct BatchCase {
     std::vector<std::string> sweepColumns;
     std::vector<std::string> sweepValues;
     std::string sweepFolder;
+    // "sweepPoint.monteCarloDraw": the point is one run of a Monte Carlo case, whose
+    // row also carries the dTE_L figures the quantiles are judged on.
+    bool monteCarloDraw = false;
 };
 
 // The one JSON object of a case text, unchecked beyond being one object whose keys

@@ -60,6 +60,23 @@ LimitVerdict judgeLimit(const MaskLimit& limit, const JudgedSeries& run, const C
     return v;
 }
 
+// Every limit of the families into the report, family by family, and the overall verdict.
+void judgeEveryLimit(ComplianceReport& report, const JudgedSeries& run, const std::vector<double>& lowPassedNs,
+                     const std::vector<MaskFamily>& families)
+{
+    for (const MaskFamily& family : families) {
+        FamilyVerdict judged{family.name, Verdict::Pass, {}};
+        for (const MaskLimit& limit : family.limits) {
+            LimitVerdict v = judgeLimit(limit, run, report, lowPassedNs);
+            v.mask = family.name;
+            judged.verdict = worseOf(judged.verdict, v.verdict);
+            judged.limits.push_back(std::move(v));
+        }
+        report.overall = worseOf(report.overall, judged.verdict);
+        report.families.push_back(std::move(judged));
+    }
+}
+
 const LimitVerdict* verdictOf(const ComplianceReport& report, const std::string& family, const std::string& limit)
 {
     for (const FamilyVerdict& f : report.families)
@@ -89,13 +106,15 @@ std::string optionalNumber(const std::optional<double>& value, std::string (*wri
 }
 
 // The header and one row per limit, as the file and the printed table show them.
-std::vector<std::vector<std::string>> complianceRows(const ComplianceReport& report, const NumberStyle& numbers)
+std::vector<std::vector<std::string>> complianceRows(const ComplianceReport& report, const NumberStyle& numbers,
+                                                    const std::string& verdictSuffix = {})
 {
     std::vector<std::vector<std::string>> rows = {{"Mask", "Limit", "Verdict", "Worst margin (ns)", "At tau (s)",
                                                    "First failing tau (s)", "Checked up to tau (s)"}};
     for (const FamilyVerdict& family : report.families)
         for (const LimitVerdict& v : family.limits)
-            rows.push_back({v.mask, v.limit, std::string(verdictWord(v.verdict)) + (v.unfiltered ? " (unfiltered)" : ""),
+            rows.push_back({v.mask, v.limit, std::string(verdictWord(v.verdict)) + verdictSuffix
+                                                  + (v.unfiltered ? " (unfiltered)" : ""),
                             optionalNumber(v.worstMarginNs, numbers.margin), optionalNumber(v.worstAtTauS, numbers.tau),
                             optionalNumber(v.firstFailingTauS, numbers.tau),
                             optionalNumber(v.checkedUpToTauS, numbers.tau)});
@@ -150,6 +169,10 @@ ComplianceReport judgeRun(const JudgedSeries& run, const MaskSelection& selectio
         bool filtered = false;
         lowPassedNs = lowFrequencyTimeError(run.timeErrorNs, run.sampleRateHz, filtered);
         report.unfiltered = !filtered;
+        double largest = 0;
+        for (double value : lowPassedNs)
+            largest = std::max(largest, std::abs(value));
+        report.maxAbsLowPassedNs = largest;
         const std::vector<double> lowPassedS = phaseInSeconds(lowPassedNs);
         if (needsLowPass(families, MaskMetric::MTIE))
             report.dteMtieNs = statisticAtTheRunsIntervals(lowPassedS, run.sampleRateHz, run.mtieTauS,
@@ -158,17 +181,24 @@ ComplianceReport judgeRun(const JudgedSeries& run, const MaskSelection& selectio
             report.dteTdevNs = statisticAtTheRunsIntervals(lowPassedS, run.sampleRateHz, run.tdevTauS,
                                                            MaskMetric::TDEV, run.cancel);
     }
-    for (const MaskFamily& family : families) {
-        FamilyVerdict judged{family.name, Verdict::Pass, {}};
-        for (const MaskLimit& limit : family.limits) {
-            LimitVerdict v = judgeLimit(limit, run, report, lowPassedNs);
-            v.mask = family.name;
-            judged.verdict = worseOf(judged.verdict, v.verdict);
-            judged.limits.push_back(std::move(v));
-        }
-        report.overall = worseOf(report.overall, judged.verdict);
-        report.families.push_back(std::move(judged));
-    }
+    judgeEveryLimit(report, run, lowPassedNs, families);
+    return report;
+}
+
+ComplianceReport judgeFigures(const JudgedFigures& figures, const MaskSelection& selection)
+{
+    ComplianceReport report;
+    report.dteMtieNs = figures.dteMtieNs;
+    report.dteTdevNs = figures.dteTdevNs;
+    report.unfiltered = figures.unfiltered;
+    report.maxAbsLowPassedNs = figures.maxAbsLowPassedNs;
+    // Each max |TE| figure is judged as a series of one value.
+    const std::vector<double> maxAbs = {figures.maxAbsTimeErrorNs};
+    std::vector<double> maxAbsLowPassed;
+    if (figures.maxAbsLowPassedNs)
+        maxAbsLowPassed.push_back(*figures.maxAbsLowPassedNs);
+    const JudgedSeries series{maxAbs, 0, figures.mtieTauS, figures.mtieNs, figures.tdevTauS, figures.tdevNs};
+    judgeEveryLimit(report, series, maxAbsLowPassed, selection.families());
     return report;
 }
 
@@ -179,9 +209,10 @@ ComplianceReport judgeRecord(const pelorinGUIData& d, double sampleRateHz, const
                     selection);
 }
 
-void writeComplianceFile(const std::string& fileName, const ComplianceReport& report, const ResultFiles& files)
+void writeComplianceFile(const std::string& fileName, const ComplianceReport& report, const ResultFiles& files,
+                         const std::string& verdictSuffix)
 {
-    files.writeTextRows(fileName, complianceRows(report, kFileNumbers));
+    files.writeTextRows(fileName, complianceRows(report, kFileNumbers, verdictSuffix));
 }
 
 std::vector<MaskLine> maskLimitLines(const MaskSelection& selection, MaskMetric metric, double firstTauS,

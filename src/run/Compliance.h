@@ -6,6 +6,7 @@
 #include "run/ResultFiles.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ struct ComplianceReport {
     std::vector<double> dteMtieNs;
     std::vector<double> dteTdevNs;
     bool unfiltered = false; // 0.1 Hz not below the Nyquist frequency
+    // max |TE_L|: the largest magnitude of the low-passed time error, made with the
+    // dTE_L statistics.
+    std::optional<double> maxAbsLowPassedNs;
 
     bool empty() const { return families.empty(); }
     // "Compliance: PASS" or, naming the first family that fails, "Compliance: FAIL (G.8273.2 Class C)".
@@ -51,14 +55,32 @@ struct ComplianceReport {
 };
 
 ComplianceReport judgeRun(const JudgedSeries& run, const MaskSelection& selection);
+
+// Figures that stand for a run without being one (the quantiles of Monte Carlo draws):
+// max |TE| and max |TE_L| as single values, the statistics as curves; the dTE_L ones
+// on the tau grid of the plain ones. A low-pass limit without its figure is INCOMPLETE.
+struct JudgedFigures {
+    double maxAbsTimeErrorNs = 0;
+    std::optional<double> maxAbsLowPassedNs;
+    std::vector<double> mtieTauS;
+    std::vector<double> mtieNs;
+    std::vector<double> dteMtieNs;
+    std::vector<double> tdevTauS;
+    std::vector<double> tdevNs;
+    std::vector<double> dteTdevNs;
+    bool unfiltered = false;
+};
+
+ComplianceReport judgeFigures(const JudgedFigures& figures, const MaskSelection& selection);
 // The same from a finished record (the window, after the selection changes).
 ComplianceReport judgeRecord(const pelorinGUIData& data, double sampleRateHz, const MaskSelection& selection);
 
 // "<save base>Compliance.csv": one row per limit under the header
 // Mask,Limit,Verdict,Worst margin (ns),At tau (s),First failing tau (s),Checked up to tau (s).
 // Written as `files` says (run/ResultFiles.h).
+// A verdictSuffix follows every verdict word (" at 95 %": "PASS at 95 %").
 void writeComplianceFile(const std::string& fileName, const ComplianceReport& report,
-                         const ResultFiles& files = {});
+                         const ResultFiles& files = {}, const std::string& verdictSuffix = {});
 
 // One limit drawn over its tau range on an MTIE or TDEV chart.
 struct MaskLine {

@@ -29,6 +29,8 @@ struct SweepParameter {
 
 struct SweepPlan {
     std::vector<SweepParameter> parameters; // in written order
+    // The points are the runs of a Monte Carlo case (their seeds its one parameter).
+    bool monteCarloDraws = false;
     std::size_t pointCount() const;
     std::vector<std::size_t> valueIndices(std::size_t point) const; // one per parameter, last fastest
     // The point's values as labels and summary rows write them, one per parameter.

@@ -44,6 +44,8 @@ void checkPointInputFiles(const BatchCase& point, const std::string& label)
     }
     if (point.clockWander)
         checkFile(point.clockWander->trendFile, "clockWander.trendFile", label);
+    if (point.noise)
+        checkFile(point.noise->adevFile, "noise.adevFile", label);
     for (std::size_t i = 0; i < point.masks.custom.size(); ++i)
         checkFile(point.masks.custom[i].file, "customMasks[" + std::to_string(i) + "].file", label);
 }

@@ -1,5 +1,6 @@
 #include "sweep/PointRun.h"
 #include "sweep/PointFolder.h"
+#include "sweep/MonteCarloPoint.h"
 
 #include "core/PelorinGUIData.h"
 #include "core/Errors.h"
@@ -26,6 +27,36 @@ PointStatus pointStatusOf(BatchStatus status)
     return status == kBatchRefused ? PointStatus::Refused : PointStatus::Failed;
 }
 
+BatchStatus runOnce(const BatchCase& batchCase, std::ostream& messages, CaseRunOptions options, PointResult& result)
+{
+    const bool draw = batchCase.monteCarloDraw;
+    options.finished = [&result, draw](const pelorinGUIData& data, const ComplianceReport& report) {
+        result.summary = summarizeRun(data, report);
+        // A Monte Carlo run keeps its dTE_L figures too: its case's quantiles are judged on them.
+        result.curves = drawCurves(data, report);
+        if (!draw) {
+            result.curves.dteMtieNs.clear();
+            result.curves.dteTdevNs.clear();
+            result.curves.maxAbsLowPassedNs.reset();
+        }
+    };
+    return runCase(batchCase, messages, options);
+}
+
+// The draws of a Monte Carlo case, their quantiles as the point's figures.
+BatchStatus runDraws(const BatchCase& batchCase, std::ostream& messages, const CaseRunOptions& options,
+                     PointResult& result)
+{
+    try {
+        return runMonteCarloPoint(batchCase, messages, options, result);
+    } catch (const RunCancelled&) {
+        throw;
+    } catch (const std::exception& e) {
+        printBoxMessage(messages, kRunErrorTitle, failureKindAndText(e));
+        return kBatchFailed;
+    }
+}
+
 } // namespace
 
 BatchStatus runPointCase(const BatchCase& batchCase, std::ostream& out, CaseRunOptions options,
@@ -40,19 +71,19 @@ BatchStatus runPointCase(const BatchCase& batchCase, std::ostream& out, CaseRunO
         makePointFolder(*batchCase.saveBase);
     // Points run side by side, as many as there are cores: each keeps to one thread.
     options.threadCount = 1;
-    options.finished = [&result](const pelorinGUIData& data, const ComplianceReport& report) {
-        result.summary = summarizeRun(data, report);
-        result.curves = {data.outputDataMTIETauArrS, data.outputDataMTIETotalNs, data.outputDataTDEVTauArrS,
-                         data.outputDataTDEVTotalNs};
-    };
     // The messages go to `out` once the run has ended, and into the row.
     std::ostringstream messages;
-    const BatchStatus status = runCase(batchCase, messages, options);
+    const BatchStatus status = batchCase.monteCarlo ? runDraws(batchCase, messages, options, result)
+                                                    : runOnce(batchCase, messages, options, result);
     out << messages.str() << std::flush;
     result.status = pointStatusOf(status);
     result.message = messageCell(linesOf(messages.str()));
+    // A run of a Monte Carlo case gives the seed its own column, and has no folder.
+    const SummaryColumns columns = batchCase.monteCarloDraw
+        ? monteCarloColumns(options.masks, batchCase.holdover)
+        : summaryColumnsFor(batchCase.sweepColumns, options.masks, batchCase.holdover);
     try {
-        writePointRow(rowFile, summaryColumnsFor(batchCase.sweepColumns, options.masks, batchCase.holdover), result);
+        writePointRow(rowFile, columns, result);
     } catch (const std::exception& e) {
         out << "pelorin-batch: cannot write the summary row: " << failureKindAndText(e) << std::endl;
         return kBatchFailed;

@@ -46,6 +46,14 @@ std::optional<double> valueAtTau(const std::vector<double>& tauS, const std::vec
     return std::nullopt;
 }
 
+std::vector<FamilyOutcome> familyOutcomes(const ComplianceReport& report)
+{
+    std::vector<FamilyOutcome> outcomes;
+    for (const FamilyVerdict& family : report.families)
+        outcomes.push_back(outcomeOf(family));
+    return outcomes;
+}
+
 PointSummary summarizeRun(const pelorinGUIData& data, const ComplianceReport& report)
 {
     PointSummary summary;
@@ -56,8 +64,7 @@ PointSummary summarizeRun(const pelorinGUIData& data, const ComplianceReport& re
         summary.mtieNs[k] = valueAtTau(data.outputDataMTIETauArrS, data.outputDataMTIETotalNs, kSummaryTauS[k]);
         summary.tdevNs[k] = valueAtTau(data.outputDataTDEVTauArrS, data.outputDataTDEVTotalNs, kSummaryTauS[k]);
     }
-    for (const FamilyVerdict& family : report.families)
-        summary.families.push_back(outcomeOf(family));
+    summary.families = familyOutcomes(report);
     if (data.holdover)
         summary.holdover = data.holdover->summary;
     return summary;

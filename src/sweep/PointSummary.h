@@ -39,6 +39,9 @@ struct PointSummary {
 // report's verdicts (empty without masks) and the record's holdover summary.
 PointSummary summarizeRun(const pelorinGUIData& data, const ComplianceReport& report);
 
+// The families of a report, each with its verdict and worst margin.
+std::vector<FamilyOutcome> familyOutcomes(const ComplianceReport& report);
+
 // The value of a statistic at tauS when the grid has that interval (to rounding).
 std::optional<double> valueAtTau(const std::vector<double>& tauS, const std::vector<double>& values, double tau);
 

@@ -103,11 +103,14 @@ QJsonObject pointIdentity(const SweepPlan& plan, std::size_t point)
     QJsonArray values;
     for (const std::string& value : plan.valueTexts(point))
         values.append(QString::fromStdString(value));
-    return QJsonObject{{"number", static_cast<qint64>(point + 1)},
-                       {"label", QString::fromStdString(plan.label(point))},
-                       {"folder", QString::fromStdString(pointFolderName(plan, point))},
-                       {"columns", columns},
-                       {"values", values}};
+    QJsonObject identity{{"number", static_cast<qint64>(point + 1)},
+                         {"label", QString::fromStdString(plan.label(point))},
+                         {"folder", QString::fromStdString(pointFolderName(plan, point))},
+                         {"columns", columns},
+                         {"values", values}};
+    if (plan.monteCarloDraws)
+        identity.insert(QLatin1String("monteCarloDraw"), true);
+    return identity;
 }
 
 QByteArray pointText(const QJsonObject& caseObject, const SweepPlan& plan, std::size_t point,

@@ -6,6 +6,7 @@
 #include "core/Errors.h"
 #include "core/NumberText.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -67,15 +68,36 @@ std::string readWholeFile(const std::string& fileName)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A Monte Carlo run's curves file has these columns too.
+const std::vector<std::string> kLowPassedCurveHeader = {"dTE_L MTIE (ns)", "dTE_L TDEV (ns)", "Max |TE_L| (ns)"};
+
+std::string cellAt(const std::vector<double>& values, std::size_t i, bool present = true)
+{
+    return present && i < values.size() ? numberToText(values[i]) : std::string();
+}
+
+bool hasLowPassed(const PointCurves& c)
+{
+    return !c.dteMtieNs.empty() || !c.dteTdevNs.empty() || c.maxAbsLowPassedNs;
+}
+
 void writeCurves(const std::string& fileName, const PointCurves& c)
 {
-    std::vector<std::vector<std::string>> rows = {kCurveHeader};
-    const std::size_t length = std::max(c.mtieTauS.size(), c.tdevTauS.size());
+    std::vector<std::string> header = kCurveHeader;
+    const bool lowPassed = hasLowPassed(c);
+    if (lowPassed)
+        header.insert(header.end(), kLowPassedCurveHeader.begin(), kLowPassedCurveHeader.end());
+    std::vector<std::vector<std::string>> rows = {header};
+    const std::size_t length = std::max({c.mtieTauS.size(), c.tdevTauS.size(), std::size_t(lowPassed ? 1 : 0)});
     for (std::size_t i = 0; i < length; ++i) {
         const bool mtie = i < c.mtieTauS.size() && i < c.mtieNs.size();
         const bool tdev = i < c.tdevTauS.size() && i < c.tdevNs.size();
-        rows.push_back({mtie ? numberToText(c.mtieTauS[i]) : "", mtie ? numberToText(c.mtieNs[i]) : "",
-                        tdev ? numberToText(c.tdevTauS[i]) : "", tdev ? numberToText(c.tdevNs[i]) : ""});
+        std::vector<std::string> row = {cellAt(c.mtieTauS, i, mtie), cellAt(c.mtieNs, i, mtie),
+                                        cellAt(c.tdevTauS, i, tdev), cellAt(c.tdevNs, i, tdev)};
+        if (lowPassed)
+            row.insert(row.end(), {cellAt(c.dteMtieNs, i, mtie), cellAt(c.dteTdevNs, i, tdev),
+                                   i == 0 && c.maxAbsLowPassedNs ? numberToText(*c.maxAbsLowPassedNs) : ""});
+        rows.push_back(std::move(row));
     }
     writeCSVTextRows(fileName, rows);
 }
@@ -84,22 +106,49 @@ void writeCurves(const std::string& fileName, const PointCurves& c)
 void readCurveColumns(const std::vector<std::vector<std::string>>& rows, std::size_t column,
                       std::vector<double>& tauS, std::vector<double>& values)
 {
-    for (std::size_t r = 1; r < rows.size() && rows[r].size() == kCurveHeader.size() && !rows[r][column].empty();
-         ++r) {
+    for (std::size_t r = 1; r < rows.size() && rows[r].size() == rows[0].size() && !rows[r][column].empty(); ++r) {
         tauS.push_back(textToNumber(rows[r][column]));
         values.push_back(textToNumber(rows[r][column + 1]));
     }
 }
 
+// One column of values beside a tau column that has `length` rows.
+std::vector<double> readValueColumn(const std::vector<std::vector<std::string>>& rows, std::size_t column,
+                                    std::size_t length)
+{
+    std::vector<double> values;
+    for (std::size_t r = 1; r <= length && r < rows.size() && rows[r].size() > column && !rows[r][column].empty(); ++r)
+        values.push_back(textToNumber(rows[r][column]));
+    return values;
+}
+
+void readLowPassed(const std::vector<std::vector<std::string>>& rows, PointCurves& curves)
+{
+    const std::size_t first = kCurveHeader.size();
+    curves.dteMtieNs = readValueColumn(rows, first, curves.mtieTauS.size());
+    curves.dteTdevNs = readValueColumn(rows, first + 1, curves.tdevTauS.size());
+    if (rows.size() > 1 && rows[1].size() > first + 2 && !rows[1][first + 2].empty())
+        curves.maxAbsLowPassedNs = textToNumber(rows[1][first + 2]);
+}
+
+bool isCurvesHeader(const std::vector<std::string>& header)
+{
+    std::vector<std::string> lowPassed = kCurveHeader;
+    lowPassed.insert(lowPassed.end(), kLowPassedCurveHeader.begin(), kLowPassedCurveHeader.end());
+    return header == kCurveHeader || header == lowPassed;
+}
+
 PointCurves readCurves(const std::string& fileName)
 {
     const std::vector<std::vector<std::string>> rows = parseCSVTextRows(readWholeFile(fileName), fileName);
-    if (rows.empty() || rows[0] != kCurveHeader)
+    if (rows.empty() || !isCurvesHeader(rows[0]))
         throw ValueError(quotedForMessage(fileName) + " is not a file of MTIE and TDEV curves");
     PointCurves curves;
     try {
         readCurveColumns(rows, 0, curves.mtieTauS, curves.mtieNs);
         readCurveColumns(rows, 2, curves.tdevTauS, curves.tdevNs);
+        if (rows[0].size() > kCurveHeader.size())
+            readLowPassed(rows, curves);
     } catch (const std::exception& e) {
         throw ValueError(quotedForMessage(fileName) + ": " + e.what());
     }
@@ -136,7 +185,7 @@ const char* pointStatusWord(PointStatus status)
 std::vector<std::string> SummaryColumns::header() const
 {
     std::vector<std::string> header = parameterKeys;
-    if (!parameterKeys.empty())
+    if (!parameterKeys.empty() && folderColumn)
         header.push_back(kFolderHeader);
     header.insert(header.end(), {kStatusHeader, kMessageHeader, kMaxTimeErrorHeader, "TE peak-to-peak (ns)",
                                  "Max |FE| (ppb)"});
@@ -169,6 +218,13 @@ SummaryColumns summaryColumnsFor(std::vector<std::string> parameterKeys, const M
     return columns;
 }
 
+SummaryColumns monteCarloColumns(const MaskSelection& masks, const std::optional<HoldoverParameters>& holdover)
+{
+    SummaryColumns columns = summaryColumnsFor({"Seed"}, masks, holdover);
+    columns.folderColumn = false;
+    return columns;
+}
+
 std::string messageCell(const std::vector<std::string>& lines)
 {
     std::string cell;
@@ -181,7 +237,7 @@ std::string messageCell(const std::vector<std::string>& lines)
 std::vector<std::string> summaryCells(const SummaryColumns& columns, const PointResult& result)
 {
     std::vector<std::string> cells = result.parameterValues;
-    if (!columns.parameterKeys.empty())
+    if (!columns.parameterKeys.empty() && columns.folderColumn)
         cells.push_back(result.folder);
     cells.push_back(pointStatusWord(result.status));
     cells.push_back(result.message);
@@ -214,7 +270,7 @@ CollectedRow readPointRow(const std::string& rowFile, const SummaryColumns& colu
             throw ValueError(quotedForMessage(rowFile) + " is the row of another point: its "
                              + columns.parameterKeys[k] + " is " + quotedForMessage(row.cells[k]));
     std::size_t statusColumn = parameterValues.size();
-    if (!columns.parameterKeys.empty()) {
+    if (!columns.parameterKeys.empty() && columns.folderColumn) {
         const std::string& folderCell = row.cells[statusColumn++];
         if (folderCell != folder)
             throw ValueError(quotedForMessage(rowFile) + " is the row of another point: its folder is "

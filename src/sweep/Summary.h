@@ -28,6 +28,9 @@ struct SummaryColumns {
     std::vector<std::string> familyNames;
     std::vector<double> holdoverThresholdsNs;
     bool holdover = false;
+    // A folder column after the parameters: a sweep's points have folders of their
+    // own, the runs of a Monte Carlo case none.
+    bool folderColumn = true;
 
     std::vector<std::string> header() const;
 };
@@ -37,6 +40,10 @@ struct SummaryColumns {
 // points, wherever it runs, make them here alike.
 SummaryColumns summaryColumnsFor(std::vector<std::string> parameterKeys, const MaskSelection& masks,
                                  const std::optional<HoldoverParameters>& holdover = std::nullopt);
+
+// The columns of <base>MonteCarloSummary.csv: "Seed", then a sweep row's columns
+// without a folder.
+SummaryColumns monteCarloColumns(const MaskSelection& masks, const std::optional<HoldoverParameters>& holdover);
 
 // What a point printed, as one Message cell: the lines that are not empty, joined by
 // " | ", so that a row stays one line of the table.
@@ -53,6 +60,11 @@ struct PointCurves {
     std::vector<double> mtieNs;
     std::vector<double> tdevTauS;
     std::vector<double> tdevNs;
+    // A Monte Carlo run's dTE_L figures, when a selected limit needs them (the
+    // curves on the grids above); other points leave them empty.
+    std::vector<double> dteMtieNs = {};
+    std::vector<double> dteTdevNs = {};
+    std::optional<double> maxAbsLowPassedNs = {};
 };
 
 // How one point ended: its parameter values as the table shows them, the name of its

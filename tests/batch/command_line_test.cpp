@@ -96,6 +96,7 @@ TEST(SweepProgressTest, CountsPointsFailuresAndTheTimeLeft)
     EXPECT_EQ(sweepProgressLine({7, 0, 1}, 20, 65.4, 10), "Sweep [###-------] 7/20 points, 1 failed, about 1 min 5 s left");
     EXPECT_EQ(sweepProgressLine({9, 2, 1}, 20, 3600, 10), "Sweep [####------] 9/20 points, 2 refused, 1 failed, about 1 h 0 min left");
     EXPECT_EQ(sweepProgressLine({20, 0, 0}, 20, 0.0, 10), "Sweep [##########] 20/20 points");
+    EXPECT_EQ(sweepProgressLine({3, 0, 0}, 40, 8.0, 10, kMonteCarloWords), "Monte Carlo [----------] 3/40 runs, about 8 s left");
     EXPECT_EQ(durationText(12.4), "12 s");
     EXPECT_EQ(durationText(7384), "2 h 3 min");
 }

@@ -78,6 +78,36 @@ TEST(SweepSummary, RowFileAndCurvesReadBackAsTheirPointsRow)
     EXPECT_EQ(row.curves.tdevNs, donePoint().curves.tdevNs);
 }
 
+TEST(SweepSummary, AMonteCarloRunsRowKeepsItsSeedAndItsLowPassedFigures)
+{
+    QTemporaryDir dir;
+    const std::string rowFile = dir.filePath("point-0002Row.csv").toStdString();
+    const SummaryColumns seeds = monteCarloColumns({}, std::nullopt);
+    const std::vector<std::string> header = seeds.header();
+    EXPECT_EQ(std::vector<std::string>(header.begin(), header.begin() + 3),
+              (std::vector<std::string>{"Seed", "Status", "Message"}));
+    PointResult run = donePoint();
+    run.parameterValues = {"8"};
+    run.summary->families.clear();
+    run.curves.dteMtieNs = {0.4, 0.9, 1.8};
+    run.curves.dteTdevNs = {0.2, 0.4};
+    run.curves.maxAbsLowPassedNs = 11.5;
+    writePointRow(rowFile, seeds, run);
+    const CollectedRow row = readPointRow(rowFile, seeds, {"8"}, "");
+    EXPECT_EQ(row.cells.front(), "8");
+    EXPECT_EQ(row.curves.mtieNs, run.curves.mtieNs);
+    EXPECT_EQ(row.curves.dteMtieNs, run.curves.dteMtieNs);
+    EXPECT_EQ(row.curves.dteTdevNs, run.curves.dteTdevNs);
+    EXPECT_EQ(row.curves.maxAbsLowPassedNs, 11.5);
+
+    // A sweep's point keeps the curves file it always had: four columns.
+    writePointRow(rowFile, columns(), donePoint());
+    std::ifstream curves(curvesFileName(rowFile));
+    std::string curvesHeader;
+    std::getline(curves, curvesHeader);
+    EXPECT_EQ(curvesHeader, "MTIE tau (s),MTIE (ns),TDEV tau (s),TDEV (ns)");
+}
+
 TEST(SweepSummary, PointsThatDidNotFinishHaveNoFiguresAndNoCurves)
 {
     QTemporaryDir dir;

@@ -1,0 +1,92 @@
+#include "batch/MonteCarloCommand.h"
+
+#include "batch/InterruptSignals.h"
+#include "batch/SweepProgress.h"
+#include "case/CaseMessages.h"
+#include "core/Errors.h"
+#include "run/RunChecks.h"
+#include "run/ThreadBudget.h"
+#include "sweep/MonteCarloRuns.h"
+#include "sweep/PointChecks.h"
+
+#include <iostream>
+
+namespace pelorin {
+
+namespace {
+
+void printOutcome(const MonteCarloOutcome& outcome, const SweepSetting& runs)
+{
+    std::cout << monteCarloCountsText(outcome.counts) << ". Summary: "
+              << runs.path("MonteCarloSummary.csv") << '\n';
+    if (outcome.summary)
+        for (const std::string& line : monteCarloVerdictLines(*outcome.summary))
+            std::cout << line << '\n';
+    std::cout << std::flush;
+}
+
+// Every run done: the quantile verdict decides under --require-pass. Every run
+// refused: the case is refused, as a single run would be (the checks do not depend
+// on the seed). Otherwise a run that is not done makes the case failed, as a point
+// does a sweep, though the quantiles over the others are written.
+int monteCarloStatus(const MonteCarloOutcome& outcome, bool requirePass)
+{
+    const MonteCarloCounts& counts = outcome.counts;
+    if (counts.refused == counts.runs)
+        return kBatchRefused;
+    if (counts.done < counts.runs)
+        return kBatchFailed;
+    const bool pass = outcome.summary && outcome.summary->report.overall == Verdict::Pass;
+    return requirePass && !pass ? kBatchNotCompliant : kBatchDone;
+}
+
+int runHere(const SweepSetting& runs, const CaseMonteCarlo& monteCarlo, const BatchArguments& arguments,
+            const std::string& program)
+{
+    SweepRunOptions options;
+    options.jobs = arguments.jobs.value_or(allCoresThreadCount());
+    options.program = program;
+    std::optional<TerminalLine> line;
+    if (isTerminal(stderr))
+        options.progress = sweepProgressOn(line.emplace(stderr), kMonteCarloWords);
+    InterruptSignals interrupts;
+    options.cancelRequested = [&interrupts] { return interrupts.received() != 0; };
+    const MonteCarloOutcome outcome = runMonteCarlo(runs, monteCarlo, options, !arguments.summaryOnly, std::cerr);
+    printOutcome(outcome, runs);
+    if (const int signal = interrupts.received()) {
+        std::cerr << "pelorin-batch: the Monte Carlo runs were interrupted (" << interruptName(signal)
+                  << "); the summary holds the runs that ended before it\n";
+        return interruptedStatus(signal);
+    }
+    return monteCarloStatus(outcome, arguments.requirePass);
+}
+
+} // namespace
+
+int runMonteCarloCommand(const BatchArguments& arguments, const BatchCase& monteCarloCase,
+                         const QByteArray& caseText, const QString& caseFolder, const std::string& program)
+{
+    SweepSetting runs;
+    try {
+        // A missing input file would fail every run alike: refused before any starts.
+        checkPointInputFiles(monteCarloCase, "monteCarlo");
+        const std::string saveBase =
+            arguments.saveBase ? *arguments.saveBase : monteCarloCase.saveBase.value_or(std::string());
+        runs = monteCarloSweep(caseText, monteCarloCase, caseFolder, saveBase, loadMaskSelection(monteCarloCase.masks));
+    } catch (const CaseError& e) {
+        std::cerr << "pelorin-batch: " << e.what() << '\n';
+        return kBatchUnusable;
+    }
+    try {
+        if (const std::optional<std::string> problem = saveBaseProblem(runs.saveBase)) {
+            printBoxMessage(std::cerr, "Warning!", *problem);
+            return kBatchRefused;
+        }
+        return runHere(runs, *monteCarloCase.monteCarlo, arguments, program);
+    } catch (const std::exception& e) {
+        std::cerr << "pelorin-batch: " << failureKindAndText(e) << '\n';
+        return kBatchFailed;
+    }
+}
+
+} // namespace pelorin
