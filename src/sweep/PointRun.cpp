@@ -52,7 +52,10 @@ BatchStatus runPointCase(const BatchCase& batchCase, std::ostream& out, CaseRunO
     result.status = pointStatusOf(status);
     result.message = messageCell(linesOf(messages.str()));
     try {
-        writePointRow(rowFile, summaryColumnsFor(batchCase.sweepColumns, options.masks, batchCase.holdover), result);
+        writePointRow(rowFile,
+                      summaryColumnsFor(batchCase.sweepColumns, options.masks, batchCase.holdover,
+                                        batchCase.budget.has_value()),
+                      result);
     } catch (const std::exception& e) {
         out << "pelorin-batch: cannot write the summary row: " << failureKindAndText(e) << std::endl;
         return kBatchFailed;

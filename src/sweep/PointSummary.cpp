@@ -60,6 +60,7 @@ PointSummary summarizeRun(const pelorinGUIData& data, const ComplianceReport& re
         summary.families.push_back(outcomeOf(family));
     if (data.holdover)
         summary.holdover = data.holdover->summary;
+    summary.budget = data.budget;
     return summary;
 }
 

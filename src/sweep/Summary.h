@@ -28,15 +28,18 @@ struct SummaryColumns {
     std::vector<std::string> familyNames;
     std::vector<double> holdoverThresholdsNs;
     bool holdover = false;
+    bool budget = false; // "Budget total (ns)" and "Budget margin (ns)" last
 
     std::vector<std::string> header() const;
 };
 
 // The columns of a sweep's table: its parameters' keys, the selected mask families
-// and the case's holdover thresholds when it has holdover. A sweep and each of its
-// points, wherever it runs, make them here alike.
+// and the case's holdover thresholds when it has holdover, and the budget's total and
+// margin when it has a budget. A sweep and each of its points, wherever it runs,
+// make them here alike.
 SummaryColumns summaryColumnsFor(std::vector<std::string> parameterKeys, const MaskSelection& masks,
-                                 const std::optional<HoldoverParameters>& holdover = std::nullopt);
+                                 const std::optional<HoldoverParameters>& holdover = std::nullopt,
+                                 bool budget = false);
 
 // What a point printed, as one Message cell: the lines that are not empty, joined by
 // " | ", so that a row stays one line of the table.

@@ -52,6 +52,15 @@ inline void dumpHoldover(std::ostream& out, const HoldoverParameters& h)
         << '\n';
 }
 
+inline void dumpBudget(std::ostream& out, const BudgetInputs& b)
+{
+    out << "budget.prtcNs = " << numberToText(b.prtcNs) << "\nbudget.nodeClass = " << nodeClassName(b.nodeClass)
+        << "\nbudget.nodeCteNs = " << text(b.nodeCteNs) << "\nbudget.linkAsymmetryNs = "
+        << numberToText(b.linkAsymmetryNs) << "\nbudget.otherDynamicNs = " << numberToText(b.otherDynamicNs)
+        << "\nbudget.holdoverNs = " << (b.holdoverFromRun ? std::string("run") : numberToText(b.holdoverNs))
+        << "\nbudget.limitNs = " << numberToText(b.limitNs) << '\n';
+}
+
 } // namespace dumpdetail
 
 inline std::string dumpCase(const BatchCase& c)
@@ -81,6 +90,8 @@ inline std::string dumpCase(const BatchCase& c)
             << " \"" << mask.file << "\"\n";
     if (c.holdover)
         dumpHoldover(out, *c.holdover);
+    if (c.budget)
+        dumpBudget(out, *c.budget);
     out << "sweepPoint = \"" << c.sweepFolder << "\" " << text(c.sweepColumns) << ' ' << text(c.sweepValues)
         << '\n';
     return out.str();
