@@ -142,6 +142,10 @@ void runFromWindow(PelorinGUI& w, std::unique_ptr<QProgressDialog>& progress)
     texts.holdover = w.holdoverForRun(holdoverRefused);
     if (holdoverRefused)
         return;
+    bool budgetRefused = false;
+    const std::optional<BudgetInputs> budget = w.budgetForRun(budgetRefused);
+    if (budgetRefused)
+        return;
     RunCheckHooks checkHooks;
     checkHooks.warn = warningBoxes(w);
     checkHooks.profileRegenerated = [&w] { showRegeneratedProfile(w); };
@@ -163,7 +167,8 @@ void runFromWindow(PelorinGUI& w, std::unique_ptr<QProgressDialog>& progress)
     clock.start();
     try {
         runBesideEventLoop([&] {
-            compliance = runResultsPipeline(w.guiData, checks.dataSampleRateHz, hooks, masks, texts.holdover);
+            compliance = runResultsPipeline(w.guiData, checks.dataSampleRateHz, hooks, masks, texts.holdover,
+                                            budget);
         });
         w.lastRunSeconds = clock.elapsed() / 1000.0;
     } catch (const RunCancelled&) {
@@ -183,6 +188,7 @@ void runFromWindow(PelorinGUI& w, std::unique_ptr<QProgressDialog>& progress)
     progress->setValue(100);
     progress.reset();
     w.showRunHoldover();
+    w.showRunBudget();
 }
 
 } // namespace
@@ -209,6 +215,7 @@ void PelorinGUI::restoreShownResults(ShownResults shown)
     if (shown.sampleRateHz != 0)
         showRunCompliance(std::move(shown.compliance), shown.sampleRateHz); // the statistics with their masks
     showRunHoldover();
+    showRunBudget();
 }
 
 void PelorinGUI::ClearPreviosSimulationData()
@@ -218,6 +225,7 @@ void PelorinGUI::ClearPreviosSimulationData()
     clearResults(guiData);
     forgetRunCompliance();
     forgetRunHoldover();
+    showRunBudget(); // the results are gone: no margin
 }
 
 std::vector<double> PelorinGUI::GenerateTauArrayForMTIETDEV(double sampleInterval, double tauMax)
