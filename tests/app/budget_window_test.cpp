@@ -181,6 +181,36 @@ TEST_F(BudgetWindowTest, ARunShowsTheMarginAndTheDialogShowsItsTable)
     EXPECT_FALSE(QFile::exists(work.filePath("run1PTPOnlyLockStateSimBudget.csv")));
 }
 
+TEST_F(BudgetWindowTest, ACaseFileCarriesTheBudgetOnlyWhenItIsTicked)
+{
+    EXPECT_FALSE(window.currentCase().budget);
+    window.actionIncludeBudget->trigger();
+    ASSERT_TRUE(openBudget(Typed{"80", 0, "", "10", "0", "0", "1000"}));
+    const std::optional<BudgetInputs> saved = window.currentCase().budget;
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->nodeClass, NodeClass::A);
+    EXPECT_EQ(saved->prtcNs, 80);
+    EXPECT_EQ(saved->limitNs, 1000);
+
+    // Opening a case ticks Include Budget with its parts, or unticks it.
+    QFile file(work.filePath("budget.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"duration": 600, "dailyDrift": {}, "budget": {"nodeCteNs": 7}})");
+    file.close();
+    window.actionIncludeBudget->trigger(); // unticked
+    ASSERT_TRUE(window.openCase(file.fileName()));
+    EXPECT_TRUE(window.actionIncludeBudget->isChecked());
+    EXPECT_EQ(window.budgetChoice.inputs.nodeCteNs, 7.0);
+    EXPECT_EQ(window.budgetChoice.inputs.prtcNs, 100);
+
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(R"({"duration": 600})");
+    file.close();
+    ASSERT_TRUE(window.openCase(file.fileName()));
+    EXPECT_FALSE(window.actionIncludeBudget->isChecked());
+    EXPECT_FALSE(window.currentCase().budget);
+}
+
 TEST_F(BudgetWindowTest, HoldoverFromARunWithoutHoldoverIsRefusedBeforeItStarts)
 {
     window.actionIncludeBudget->trigger();
