@@ -177,6 +177,8 @@ BatchCase caseOfWindow(const PelorinGUI& w)
         c.saveBase = textOf(w.lineEditSavefilename);
     c.masks = masksOf(w);
     c.holdover = holdoverOf(w, c.hybrid);
+    if (w.actionIncludeBudget->isChecked())
+        c.budget = w.budgetChoice.inputs;
     return c;
 }
 

@@ -248,6 +248,7 @@ void playCaseInWindow(PelorinGUI& w, const BatchCase& c)
     setFields(w, c);
     w.selectCaseMasks(c.masks);
     w.selectCaseHoldover(c.holdover, c.hybrid);
+    w.selectCaseBudget(c.budget);
 }
 
 } // namespace pelorin

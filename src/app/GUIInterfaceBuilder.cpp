@@ -151,6 +151,7 @@ void MainGUIWindowBuilder::buildWindowSettings(QMainWindow* window)
     menuFile = named(menuBarPelorin->addMenu("File"), "menuFile");
     menuCompliance = named(menuBarPelorin->addMenu("Compliance"), "menuCompliance");
     menuHoldover = named(menuBarPelorin->addMenu("Holdover"), "menuHoldover");
+    menuBudget = named(menuBarPelorin->addMenu("Budget"), "menuBudget");
     menuSweep = named(menuBarPelorin->addMenu("Sweep"), "menuSweep");
     menuHelp = named(menuBarPelorin->addMenu("Help"), "menuHelp");
 }

@@ -43,6 +43,7 @@ public:
     QMenu* menuFile = nullptr;
     QMenu* menuCompliance = nullptr;
     QMenu* menuHoldover = nullptr;
+    QMenu* menuBudget = nullptr;
     QMenu* menuSweep = nullptr;
     QMenu* menuHelp = nullptr;
     // The overall verdict of the run on the charts against the selected masks, kept

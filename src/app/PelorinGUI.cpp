@@ -56,6 +56,7 @@ void PelorinGUI::createActions()
     connect(actionInvokeManual, &QAction::triggered, this, &PelorinGUI::invokeManual);
     createComplianceActions();
     createHoldoverActions();
+    createBudgetActions();
     createSweepActions();
     createNoiseControls();
 }

@@ -4,6 +4,7 @@
 // only through the prompts seam. The handlers are public so that tests can drive
 // them as a click would.
 #include "app/GUIInterfaceBuilder.h"
+#include "app/BudgetSettings.h"
 #include "app/HoldoverSettings.h"
 #include "app/NoiseChoice.h"
 #include "app/SweepDialog.h"
@@ -35,6 +36,7 @@ namespace pelorin {
 class HoldoverPlotWindow;
 class HoldoverSettingsDialog;
 class NoiseDialog;
+class BudgetSettingsDialog;
 class KeystrokeTips;
 class SweepProgressDialog;
 class SweepResultsWindow;
@@ -261,6 +263,27 @@ public:
     void forgetRunNoise();
     // ---- end of Oscillator noise ----
 
+    // ---- Budget menu (PelorinGUI_Budget.cpp) ----
+    QAction* actionIncludeBudget = nullptr; // checkable: runs sum up the chain's time-error budget
+    QAction* actionBudgetSettings = nullptr; // opens the Budget dialog
+    QLabel* labelBudgetMargin = nullptr;     // the last run's margin, in the status bar
+    // The parts in force, as remembered across runs of the program.
+    BudgetChoice budgetChoice;
+    // Runs the dialog and returns its result, as runHoldoverDialog does.
+    std::function<int(BudgetSettingsDialog&)> runBudgetDialog;
+
+    void IncludeBudgetCallback();
+    void BudgetSettingsCallback();
+    // The budget inputs for the next run, or none when Include Budget is not ticked.
+    // A holdover to come from a run that simulates none: a warning box, and the run
+    // does not start (the flag `refused` is set).
+    std::optional<BudgetInputs> budgetForRun(bool& refused);
+    // After a run: its margin in the status bar; no budget, no margin.
+    void showRunBudget();
+    // Opening a case: Include Budget ticked with the case's parts, or unticked.
+    void selectCaseBudget(const std::optional<BudgetInputs>& budget);
+    // ---- end of Budget menu ----
+
     // ---- Case files (PelorinGUI_Case.cpp) ----
     // The window's setup as a case: what Save Case As... writes, and what pelorin-batch
     // runs exactly as the Run button runs the window. Input files are those the Loads
@@ -324,6 +347,8 @@ private:
 
     // Holdover menu (PelorinGUI_Holdover.cpp).
     void createHoldoverActions();
+    // Budget menu (PelorinGUI_Budget.cpp).
+    void createBudgetActions();
 
     // Sweep menu (PelorinGUI_Sweep.cpp).
     void createSweepActions();

@@ -143,6 +143,10 @@ void runFromWindow(PelorinGUI& w, std::unique_ptr<QProgressDialog>& progress)
     texts.holdover = w.holdoverForRun(holdoverRefused);
     if (holdoverRefused)
         return;
+    bool budgetRefused = false;
+    const std::optional<BudgetInputs> budget = w.budgetForRun(budgetRefused);
+    if (budgetRefused)
+        return;
     RunCheckHooks checkHooks;
     checkHooks.warn = warningBoxes(w);
     checkHooks.profileRegenerated = [&w] { showRegeneratedProfile(w); };
@@ -164,7 +168,8 @@ void runFromWindow(PelorinGUI& w, std::unique_ptr<QProgressDialog>& progress)
     clock.start();
     try {
         runBesideEventLoop([&] {
-            compliance = runResultsPipeline(w.guiData, checks.dataSampleRateHz, hooks, masks, texts.holdover);
+            compliance = runResultsPipeline(w.guiData, checks.dataSampleRateHz, hooks, masks, texts.holdover,
+                                            budget);
         });
         w.lastRunSeconds = clock.elapsed() / 1000.0;
     } catch (const RunCancelled&) {
@@ -185,6 +190,7 @@ void runFromWindow(PelorinGUI& w, std::unique_ptr<QProgressDialog>& progress)
     progress.reset();
     w.showRunHoldover();
     w.showRunNoise();
+    w.showRunBudget();
 }
 
 } // namespace
@@ -212,6 +218,7 @@ void PelorinGUI::restoreShownResults(ShownResults shown)
         showRunCompliance(std::move(shown.compliance), shown.sampleRateHz); // the statistics with their masks
     showRunHoldover();
     showRunNoise();
+    showRunBudget();
 }
 
 void PelorinGUI::ClearPreviosSimulationData()
@@ -222,6 +229,7 @@ void PelorinGUI::ClearPreviosSimulationData()
     forgetRunCompliance();
     forgetRunHoldover();
     forgetRunNoise();
+    showRunBudget(); // the results are gone: no margin
 }
 
 std::vector<double> PelorinGUI::GenerateTauArrayForMTIETDEV(double sampleInterval, double tauMax)

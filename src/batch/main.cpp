@@ -114,10 +114,12 @@ int runSingleCase(const pelorin::BatchArguments& arguments, const QByteArray& ca
         std::cout << verdictTable(report) << std::flush;
         compliant = report.overall == Verdict::Pass;
     };
-    // The holdover line goes after the verdicts, on standard output with them.
+    // The holdover and budget lines go after the verdicts, on standard output with them.
     options.finished = [](const pelorinGUIData& data, const ComplianceReport&) {
         if (data.holdover)
             std::cout << holdoverSentence(data.holdover->summary) << '\n' << std::flush;
+        if (data.budget)
+            std::cout << budgetSentence(*data.budget) << '\n' << std::flush;
     };
     std::unique_ptr<ProgressBar> bar;
     if (isTerminal(stderr)) {

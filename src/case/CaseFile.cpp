@@ -1,5 +1,6 @@
 #include "case/CaseFile.h"
 
+#include "case/CaseBudget.h"
 #include "case/CaseFields.h"
 #include "case/CaseHoldover.h"
 #include "case/JsonDuplicateKeys.h"
@@ -152,7 +153,7 @@ BatchCase parseCase(const QByteArray& json, const QString& caseFolder)
     const CaseFields top(readCaseObject(json), "");
     top.allowOnly({"mode", "chainLength", "ptp", "synce", "carrierFrequencyMHz", "temperature", "clockWander",
                    "dailyDrift", "duration", "simulateComponents", "saveBase", "masks", "customMasks", "sweepPoint",
-                   "holdover", "noise", "monteCarlo"});
+                   "holdover", "noise", "monteCarlo", "budget"});
     BatchCase c;
     c.hybrid = top.word("mode", {"ptp", "hybrid"}).value_or("ptp") == "hybrid";
     c.ptp = readLoop(top.object("ptp"));
@@ -178,6 +179,7 @@ BatchCase parseCase(const QByteArray& json, const QString& caseFolder)
     c.holdover = readCaseHoldover(top, c.hybrid);
     c.noise = readCaseNoise(top, caseFolder);
     c.monteCarlo = readCaseMonteCarlo(top, c.noise.has_value());
+    c.budget = readCaseBudget(top, c.holdover.has_value());
     readSweepPoint(top, c);
     return c;
 }

@@ -136,8 +136,9 @@ BatchStatus pressRun(pelorinGUIData& data, const BatchCase& c, const CaseRunOpti
         options.progress(1);
     const ComplianceReport report =
         options.writeFiles
-            ? runResultsPipeline(data, checks.dataSampleRateHz, pipelineHooks, options.masks, c.holdover)
-            : runResultsWithoutFiles(data, checks.dataSampleRateHz, pipelineHooks, options.masks, c.holdover);
+            ? runResultsPipeline(data, checks.dataSampleRateHz, pipelineHooks, options.masks, c.holdover, c.budget)
+            : runResultsWithoutFiles(data, checks.dataSampleRateHz, pipelineHooks, options.masks, c.holdover,
+                                     c.budget);
     if (!report.empty() && options.judged)
         options.judged(report);
     if (options.finished)

@@ -100,6 +100,25 @@ QJsonObject holdoverToJson(const HoldoverParameters& holdover)
     return object;
 }
 
+// Every value written out, the node's cTE as its class or as the number given.
+QJsonObject budgetToJson(const BudgetInputs& budget)
+{
+    QJsonObject object;
+    object.insert("prtcNs", budget.prtcNs);
+    if (budget.nodeCteNs)
+        object.insert("nodeCteNs", *budget.nodeCteNs);
+    else
+        object.insert("nodeClass", nodeClassName(budget.nodeClass));
+    object.insert("linkAsymmetryNs", budget.linkAsymmetryNs);
+    object.insert("otherDynamicNs", budget.otherDynamicNs);
+    if (budget.holdoverFromRun)
+        object.insert("holdoverNs", "run");
+    else
+        object.insert("holdoverNs", budget.holdoverNs);
+    object.insert("limitNs", budget.limitNs);
+    return object;
+}
+
 void putMasks(QJsonObject& top, const CaseMasks& masks, const QString& caseFolder)
 {
     if (!masks.families.empty())
@@ -210,6 +229,8 @@ QJsonObject caseToJson(const BatchCase& c, const QString& caseFolder)
     putMasks(top, c.masks, caseFolder);
     if (c.holdover)
         top.insert("holdover", holdoverToJson(*c.holdover));
+    if (c.budget)
+        top.insert("budget", budgetToJson(*c.budget));
     putSweepPoint(top, c);
     return top;
 }

@@ -8,6 +8,7 @@
 #include "core/Matrix.h"
 #include "core/NoiseFit.h"
 #include "core/NoiseModel.h"
+#include "core/TimeErrorBudget.h"
 
 #include <array>
 #include <cstdint>
@@ -76,6 +77,7 @@ struct pelorinGUIData {
     std::vector<double> outputDataNoiseModelAdev;                       // KA
     std::vector<double> outputDataNoiseGeneratedAdev;                   // KA
     std::optional<HoldoverResults> holdover; // only after a run that simulated holdover
+    std::optional<TimeErrorBudget> budget;   // only after a run that was given a budget
 
     // Simulation parameters.
     std::optional<double> simulationParamsDailyDrift;       // ppb/day, unset at start
@@ -127,6 +129,7 @@ inline void clearResults(pelorinGUIData& d)
     for (std::vector<double>* v : resultArrays(d))
         std::vector<double>().swap(*v);
     d.holdover.reset();
+    d.budget.reset();
 }
 
 // Exchanges the results of two records (the result fields and the holdover
@@ -138,6 +141,7 @@ inline void swapResults(pelorinGUIData& a, pelorinGUIData& b)
     for (std::size_t k = 0; k < inA.size(); ++k)
         inA[k]->swap(*inB[k]);
     a.holdover.swap(b.holdover);
+    a.budget.swap(b.budget);
 }
 
 } // namespace pelorin

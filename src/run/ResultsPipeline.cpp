@@ -6,6 +6,7 @@
 #include "core/StagedFiles.h"
 #include "plot/PlotFacility.h"
 #include "run/BackgroundOutputs.h"
+#include "run/BudgetOutputs.h"
 #include "run/HoldoverOutputs.h"
 #include "run/OscillatorView.h"
 #include "run/ResultOutputs.h"
@@ -291,14 +292,25 @@ void drawStatistics(Run& run, BackgroundOutputs& outputs, const RunStatistics& s
     }
 }
 
+// The budget is summed from the record's locked and holdover results, which are
+// final once the engine has run.
+void sumBudget(pelorinGUIData& data, const std::optional<BudgetInputs>& budget)
+{
+    data.budget.reset();
+    if (budget)
+        data.budget = computeBudget(*budget, budgetRunFigures(data));
+}
+
 } // namespace
 
 ComplianceReport runResultsPipeline(pelorinGUIData& data, double dataSampleRateHz, const PipelineHooks& hooks,
-                                    const MaskSelection& masks, const std::optional<HoldoverParameters>& holdover)
+                                    const MaskSelection& masks, const std::optional<HoldoverParameters>& holdover,
+                                    const std::optional<BudgetInputs>& budget)
 {
     Run run{SimulatedRun{data, dataSampleRateHz, componentBlocks(data), {}, {}, {}, {}, {}, {}}, data, hooks, holdover};
     run.simulated.cancel = hooks.cancel;
     simulate(run);
+    sumBudget(data, budget);
     // Declared before the outputs, so that their threads have ended before it
     // removes the temporaries left by a run that did not reach its end.
     StagedFiles staged;
@@ -309,6 +321,8 @@ ComplianceReport runResultsPipeline(pelorinGUIData& data, double dataSampleRateH
     BackgroundOutputs outputs(run.simulated, masks, hooks.threadCount);
     try {
         drawTimeDomain(run, outputs);
+        if (data.budget)
+            writeBudgetFile(data.saveFilenameBase, *data.budget, run.simulated.files());
         const RunStatistics& statistics = outputs.statistics();
         storeStatistics(data, run.simulated.components, statistics);
         drawStatistics(run, outputs, statistics, masks);
@@ -323,11 +337,13 @@ ComplianceReport runResultsPipeline(pelorinGUIData& data, double dataSampleRateH
 }
 
 ComplianceReport runResultsWithoutFiles(pelorinGUIData& data, double dataSampleRateHz, const PipelineHooks& hooks,
-                                        const MaskSelection& masks, const std::optional<HoldoverParameters>& holdover)
+                                        const MaskSelection& masks, const std::optional<HoldoverParameters>& holdover,
+                                        const std::optional<BudgetInputs>& budget)
 {
     Run run{SimulatedRun{data, dataSampleRateHz, componentBlocks(data), {}, {}, {}, {}, {}, {}}, data, hooks, holdover};
     run.simulated.cancel = hooks.cancel;
     simulate(run);
+    sumBudget(data, budget);
     const RunStatistics statistics = computeRunStatistics(run.simulated, hooks.threadCount);
     storeStatistics(data, run.simulated.components, statistics);
     const ComplianceReport report = judgeRunStatistics(run.simulated, statistics, masks);

@@ -6,6 +6,7 @@
 #include "core/Cancellation.h"
 #include "core/Holdover.h"
 #include "core/PelorinGUIData.h"
+#include "core/TimeErrorBudget.h"
 #include "run/Compliance.h"
 
 #include <functional>
@@ -78,16 +79,24 @@ struct PipelineHooks {
 // "MTIE.csv", "TDEV.csv", "Summary.csv", "HoldoverTimeError.png" (with the
 // thresholds), "HoldoverMTIE.png" and "HoldoverTDEV.png" (with the custom masks
 // only). Without them, data.holdover stays empty and nothing else changes.
+//
+// With budget inputs, the chain's time-error budget of the run goes into data.budget
+// and its table into "<save base>Budget.csv"; without them, data.budget stays empty.
+// A budget whose holdover is to come from a run without holdover fails the run
+// with a ValueError (the callers' checks refuse it first).
 ComplianceReport runResultsPipeline(pelorinGUIData& data, double dataSampleRateHz, const PipelineHooks& hooks = {},
                                     const MaskSelection& masks = {},
-                                    const std::optional<HoldoverParameters>& holdover = std::nullopt);
+                                    const std::optional<HoldoverParameters>& holdover = std::nullopt,
+                                    const std::optional<BudgetInputs>& budget = std::nullopt);
 
 // The same run and verdicts with no file and no figure: the results and statistics
 // stay in the record only (a sweep's summary reads them there). Progress goes from 10
 // to 100; the drawing hooks are not called. Failures are thrown as above, and so is
-// RunCancelled. Holdover, when asked for, goes into data.holdover as above.
+// RunCancelled. Holdover and the budget, when asked for, go into data.holdover and
+// data.budget as above.
 ComplianceReport runResultsWithoutFiles(pelorinGUIData& data, double dataSampleRateHz,
                                         const PipelineHooks& hooks = {}, const MaskSelection& masks = {},
-                                        const std::optional<HoldoverParameters>& holdover = std::nullopt);
+                                        const std::optional<HoldoverParameters>& holdover = std::nullopt,
+                                        const std::optional<BudgetInputs>& budget = std::nullopt);
 
 } // namespace pelorin

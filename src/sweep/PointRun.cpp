@@ -81,7 +81,8 @@ BatchStatus runPointCase(const BatchCase& batchCase, std::ostream& out, CaseRunO
     // A run of a Monte Carlo case gives the seed its own column, and has no folder.
     const SummaryColumns columns = batchCase.monteCarloDraw
         ? monteCarloColumns(options.masks, batchCase.holdover)
-        : summaryColumnsFor(batchCase.sweepColumns, options.masks, batchCase.holdover);
+        : summaryColumnsFor(batchCase.sweepColumns, options.masks, batchCase.holdover,
+                            batchCase.budget.has_value());
     try {
         writePointRow(rowFile, columns, result);
     } catch (const std::exception& e) {

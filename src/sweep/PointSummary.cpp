@@ -67,6 +67,7 @@ PointSummary summarizeRun(const pelorinGUIData& data, const ComplianceReport& re
     summary.families = familyOutcomes(report);
     if (data.holdover)
         summary.holdover = data.holdover->summary;
+    summary.budget = data.budget;
     return summary;
 }
 

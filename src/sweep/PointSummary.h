@@ -4,6 +4,7 @@
 // verdict of each selected mask family. They are read from the record alone, so a
 // run can be summed up whenever its results are at hand.
 #include "core/HoldoverResults.h"
+#include "core/TimeErrorBudget.h"
 #include "run/Compliance.h"
 
 #include <array>
@@ -33,10 +34,11 @@ struct PointSummary {
     std::array<std::optional<double>, kSummaryTauS.size()> tdevNs;
     std::vector<FamilyOutcome> families; // in the report's order
     std::optional<HoldoverSummary> holdover; // a run with holdover's
+    std::optional<TimeErrorBudget> budget;   // a run with a budget's
 };
 
 // Sums up the record's total time error, frequency error and statistics, the
-// report's verdicts (empty without masks) and the record's holdover summary.
+// report's verdicts (empty without masks) and the record's holdover summary and budget.
 PointSummary summarizeRun(const pelorinGUIData& data, const ComplianceReport& report);
 
 // The families of a report, each with its verdict and worst margin.

@@ -37,7 +37,7 @@ SweepSetting readSweepSetting(const QByteArray& caseText, const QString& caseFol
     std::vector<std::string> keys;
     for (const SweepParameter& parameter : setting.plan.parameters)
         keys.push_back(parameter.key);
-    setting.columns = summaryColumnsFor(std::move(keys), setting.masks, first.holdover);
+    setting.columns = summaryColumnsFor(std::move(keys), setting.masks, first.holdover, first.budget.has_value());
     return setting;
 }
 

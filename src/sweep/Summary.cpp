@@ -60,6 +60,15 @@ void appendHoldover(std::vector<std::string>& cells, const SummaryColumns& colum
                                                                     : std::string());
 }
 
+void appendBudget(std::vector<std::string>& cells, const SummaryColumns& columns, const std::optional<PointSummary>& s)
+{
+    if (!columns.budget)
+        return;
+    const TimeErrorBudget* budget = s && s->budget ? &*s->budget : nullptr;
+    cells.push_back(budget ? numberToText(budget->totalNs) : std::string());
+    cells.push_back(budget ? numberToText(budget->marginNs()) : std::string());
+}
+
 std::string readWholeFile(const std::string& fileName)
 {
     std::ifstream in(fileName, std::ios::binary);
@@ -201,11 +210,13 @@ std::vector<std::string> SummaryColumns::header() const
         for (double threshold : holdoverThresholdsNs)
             header.push_back("Holdover " + numberToPlainText(threshold) + " ns exceeded at (s)");
     }
+    if (budget)
+        header.insert(header.end(), {"Budget total (ns)", "Budget margin (ns)"});
     return header;
 }
 
 SummaryColumns summaryColumnsFor(std::vector<std::string> parameterKeys, const MaskSelection& masks,
-                                 const std::optional<HoldoverParameters>& holdover)
+                                 const std::optional<HoldoverParameters>& holdover, bool budget)
 {
     SummaryColumns columns;
     columns.parameterKeys = std::move(parameterKeys);
@@ -215,6 +226,7 @@ SummaryColumns summaryColumnsFor(std::vector<std::string> parameterKeys, const M
         columns.holdover = true;
         columns.holdoverThresholdsNs = holdover->thresholdsNs;
     }
+    columns.budget = budget;
     return columns;
 }
 
@@ -246,6 +258,7 @@ std::vector<std::string> summaryCells(const SummaryColumns& columns, const Point
     appendFigures(cells, figures);
     appendVerdicts(cells, columns, figures);
     appendHoldover(cells, columns, figures);
+    appendBudget(cells, columns, figures);
     return cells;
 }
 

@@ -31,15 +31,18 @@ struct SummaryColumns {
     // A folder column after the parameters: a sweep's points have folders of their
     // own, the runs of a Monte Carlo case none.
     bool folderColumn = true;
+    bool budget = false; // "Budget total (ns)" and "Budget margin (ns)" last
 
     std::vector<std::string> header() const;
 };
 
 // The columns of a sweep's table: its parameters' keys, the selected mask families
-// and the case's holdover thresholds when it has holdover. A sweep and each of its
-// points, wherever it runs, make them here alike.
+// and the case's holdover thresholds when it has holdover, and the budget's total and
+// margin when it has a budget. A sweep and each of its points, wherever it runs,
+// make them here alike.
 SummaryColumns summaryColumnsFor(std::vector<std::string> parameterKeys, const MaskSelection& masks,
-                                 const std::optional<HoldoverParameters>& holdover = std::nullopt);
+                                 const std::optional<HoldoverParameters>& holdover = std::nullopt,
+                                 bool budget = false);
 
 // The columns of <base>MonteCarloSummary.csv: "Seed", then a sweep row's columns
 // without a folder.

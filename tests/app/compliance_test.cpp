@@ -120,7 +120,7 @@ TEST_F(ComplianceTest, TheMenuSitsBetweenFileAndHelpAndHoldsEveryFamilyThenTheCu
     QStringList menuBarTitles;
     for (const QAction* action : window.menuBarPelorin->actions())
         menuBarTitles << action->text();
-    EXPECT_EQ(menuBarTitles, QStringList({"File", "Compliance", "Holdover", "Sweep", "Help"}));
+    EXPECT_EQ(menuBarTitles, QStringList({"File", "Compliance", "Holdover", "Budget", "Sweep", "Help"}));
     EXPECT_EQ(window.menuCompliance->objectName(), "menuCompliance");
 
     struct Entry {

@@ -127,7 +127,7 @@ TEST_F(HoldoverWindowTest, TheMenuSitsBeforeHelpAndItsDialogStartsFromTheDefault
     QStringList menuBarTitles;
     for (const QAction* action : window.menuBarPelorin->actions())
         menuBarTitles << action->text();
-    EXPECT_EQ(menuBarTitles, QStringList({"File", "Compliance", "Holdover", "Sweep", "Help"}));
+    EXPECT_EQ(menuBarTitles, QStringList({"File", "Compliance", "Holdover", "Budget", "Sweep", "Help"}));
     EXPECT_EQ(window.menuHoldover->objectName(), "menuHoldover");
     EXPECT_EQ(window.menuHoldover->actions(),
               QList<QAction*>({window.actionSimulateHoldover, window.actionHoldoverSettings}));

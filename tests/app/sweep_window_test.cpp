@@ -170,7 +170,7 @@ TEST_F(SweepWindowTest, TheSweepMenuSitsBeforeHelp)
     QStringList titles;
     for (const QAction* action : window.menuBarPelorin->actions())
         titles << action->text();
-    EXPECT_EQ(titles, QStringList({"File", "Compliance", "Holdover", "Sweep", "Help"}));
+    EXPECT_EQ(titles, QStringList({"File", "Compliance", "Holdover", "Budget", "Sweep", "Help"}));
     EXPECT_EQ(window.findChild<QMenu*>("menuSweep"), window.menuSweep);
     EXPECT_EQ(window.menuSweep->actions(), QList<QAction*>({window.actionNewSweep, window.actionOpenSweepResults}));
     EXPECT_EQ(window.findChild<QAction*>("actionNewSweep")->text(), "New Sweep...");

@@ -70,12 +70,24 @@ TEST(CaseWriterTest, EveryKeyOfAFullCaseReadsBack)
                       {"name": "Second", "metric": "MTIE", "file": "/abs/second.csv"}],
       "holdover": {"lossTime": 900, "frequencyWindow": 120, "frequencyErrorPpb": -0.25, "withSyncE": false,
                    "thresholdsNs": [100, 1100.5]},
+      "budget": {"prtcNs": 30.5, "nodeClass": "A", "linkAsymmetryNs": 12, "otherDynamicNs": 0.1,
+                 "holdoverNs": "run", "limitNs": 1500},
       "sweepPoint": {"number": 3, "label": "chainLength=4", "folder": "03_chainLength=4",
                      "columns": ["chainLength"], "values": ["4"]}
     })",
                                      "/cases");
     EXPECT_EQ(dumpCase(roundTrip(original, "/cases")), dumpCase(original));
     EXPECT_EQ(dumpCase(roundTrip(original, "/other")), dumpCase(original));
+}
+
+TEST(CaseWriterTest, ABudgetReadsBackWithItsNodeCteAndHoldoverAsGiven)
+{
+    const BatchCase given = parse(R"({"budget": {"nodeCteNs": 17.5, "holdoverNs": 250}})", "/cases");
+    EXPECT_EQ(dumpCase(roundTrip(given, "/cases")), dumpCase(given));
+    const QJsonObject written = caseToJson(given, "/cases")["budget"].toObject();
+    EXPECT_FALSE(written.contains("nodeClass"));
+    EXPECT_EQ(written["nodeCteNs"].toDouble(), 17.5);
+    EXPECT_EQ(caseToJson(parse("{}", "/cases"), "/cases").contains("budget"), false);
 }
 
 TEST(CaseWriterTest, NumbersReadBackToTheSameDouble)

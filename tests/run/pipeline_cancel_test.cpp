@@ -68,6 +68,16 @@ HoldoverParameters lossAt300s()
     return holdover;
 }
 
+// Every part of the budget, holdover from the run: the budget file is one of the run's.
+BudgetInputs everyBudgetPart()
+{
+    BudgetInputs budget;
+    budget.linkAsymmetryNs = 50;
+    budget.otherDynamicNs = 200;
+    budget.holdoverFromRun = true;
+    return budget;
+}
+
 using FolderBytes = std::map<QString, QByteArray>;
 
 // Every entry of the folder, by name (a folder, or an unreadable file, as no bytes).
@@ -101,7 +111,7 @@ struct RunInto {
         hooks.threadCount = 2;
         hooks.cancel = cancel;
         hooks.progress = [this](int value) { progress.push_back(value); };
-        runResultsPipeline(d, kRateHz, hooks, classC(), lossAt300s());
+        runResultsPipeline(d, kRateHz, hooks, classC(), lossAt300s(), everyBudgetPart());
     }
 };
 
@@ -122,7 +132,7 @@ protected:
             if (value == 10)
                 engineChecks = counter.checks();
         };
-        runResultsPipeline(d, kRateHz, counting, classC(), lossAt300s());
+        runResultsPipeline(d, kRateHz, counting, classC(), lossAt300s(), everyBudgetPart());
         allChecks = counter.checks();
         neverCancelled = folderBytes(reference.path());
 
@@ -143,8 +153,8 @@ protected:
 
 TEST_F(PipelineCancel, AFlagNeverRaisedWritesTheFilesOfARunWithout)
 {
-    EXPECT_EQ(neverCancelled.size(), 28u) << "four CSV files, sixteen figures, Compliance.csv, four holdover files "
-                                             "and three holdover figures";
+    EXPECT_EQ(neverCancelled.size(), 29u) << "four CSV files, sixteen figures, Compliance.csv, four holdover files, "
+                                             "three holdover figures and Budget.csv";
     QTemporaryDir withoutFlag;
     RunInto()(withoutFlag.path(), kDrift, nullptr);
     EXPECT_EQ(folderBytes(withoutFlag.path()), neverCancelled);
@@ -188,5 +198,5 @@ TEST_F(PipelineCancel, ARunWithoutFilesStopsAsWell)
     pelorinGUIData d = everyFileRecord(QString(), kDrift);
     PipelineHooks hooks;
     hooks.cancel = &cancel.flag;
-    EXPECT_THROW(runResultsWithoutFiles(d, kRateHz, hooks, classC(), lossAt300s()), RunCancelled);
+    EXPECT_THROW(runResultsWithoutFiles(d, kRateHz, hooks, classC(), lossAt300s(), everyBudgetPart()), RunCancelled);
 }

@@ -320,6 +320,26 @@ TEST(ResultsPipeline, ValuesThatAreNotFiniteFailBeforeAnyFile)
     EXPECT_TRUE(filesIn(dir.path()).isEmpty());
 }
 
+TEST(ResultsPipeline, ABudgetWithHoldoverFromARunWithoutItFailsBeforeAnyFile)
+{
+    QTemporaryDir dir;
+    pelorinGUIData d = driftOnlyRecord(60.0, 0.1, dir.filePath("run").toStdString());
+    BudgetInputs budget;
+    budget.holdoverFromRun = true;
+    expectFailure<ValueError>("the run has no holdover",
+                              [&] { runResultsPipeline(d, 10.0, {}, {}, std::nullopt, budget); });
+    EXPECT_FALSE(d.budget);
+    EXPECT_TRUE(filesIn(dir.path()).isEmpty());
+
+    // Given as a number, the same run writes its budget beside the other files.
+    budget.holdoverFromRun = false;
+    pelorinGUIData again = driftOnlyRecord(60.0, 0.1, dir.filePath("run").toStdString());
+    runResultsPipeline(again, 10.0, {}, {}, std::nullopt, budget);
+    ASSERT_TRUE(again.budget);
+    EXPECT_EQ(again.budget->parts[1].name, "Node cTE (1 x class B, 20 ns)");
+    EXPECT_TRUE(filesIn(dir.path()).contains("runPTPOnlyLockStateSimBudget.csv"));
+}
+
 TEST(ResultsPipeline, TooFewPointsForTheStatisticsFailBeforeAnyFile)
 {
     // 0.2 s gives N = 2, too few for MTIE; 0.31 s gives N = 3, enough for MTIE but

@@ -67,6 +67,15 @@ inline void dumpNoise(std::ostream& out, const CaseNoise& n)
     out << "\nnoise.seed = " << n.seed << '\n';
 }
 
+inline void dumpBudget(std::ostream& out, const BudgetInputs& b)
+{
+    out << "budget.prtcNs = " << numberToText(b.prtcNs) << "\nbudget.nodeClass = " << nodeClassName(b.nodeClass)
+        << "\nbudget.nodeCteNs = " << text(b.nodeCteNs) << "\nbudget.linkAsymmetryNs = "
+        << numberToText(b.linkAsymmetryNs) << "\nbudget.otherDynamicNs = " << numberToText(b.otherDynamicNs)
+        << "\nbudget.holdoverNs = " << (b.holdoverFromRun ? std::string("run") : numberToText(b.holdoverNs))
+        << "\nbudget.limitNs = " << numberToText(b.limitNs) << '\n';
+}
+
 } // namespace dumpdetail
 
 inline std::string dumpCase(const BatchCase& c)
@@ -98,6 +107,8 @@ inline std::string dumpCase(const BatchCase& c)
         dumpHoldover(out, *c.holdover);
     if (c.noise)
         dumpNoise(out, *c.noise);
+    if (c.budget)
+        dumpBudget(out, *c.budget);
     out << "sweepPoint = \"" << c.sweepFolder << "\" " << text(c.sweepColumns) << ' ' << text(c.sweepValues)
         << '\n';
     return out.str();

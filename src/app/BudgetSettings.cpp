@@ -1,0 +1,75 @@
+#include "app/BudgetSettings.h"
+
+#include "app/ComplianceSettings.h"
+#include "core/NumberText.h"
+
+#include <QSettings>
+
+namespace pelorin {
+
+namespace {
+
+const char* const kIncludeKey = "budget/include";
+const char* const kPrtcKey = "budget/prtcNs";
+const char* const kNodeClassKey = "budget/nodeClass";
+const char* const kNodeCteKey = "budget/nodeCteNs";
+const char* const kLinkAsymmetryKey = "budget/linkAsymmetryNs";
+const char* const kOtherDynamicKey = "budget/otherDynamicNs";
+const char* const kHoldoverKey = "budget/holdoverNs";
+const char* const kLimitKey = "budget/limitNs";
+const char* const kFromRun = "run";
+
+// Numbers are kept as the program writes them, so they read back exactly.
+QString storedText(double value) { return QString::fromStdString(numberToText(value)); }
+
+std::optional<double> storedNumber(const QSettings& settings, const char* key)
+{
+    double value = 0;
+    if (!settings.contains(key) || !tryTextToNumber(settings.value(key).toString().toStdString(), value))
+        return std::nullopt;
+    return value;
+}
+
+NodeClass storedClass(const QSettings& settings)
+{
+    const QString word = settings.value(kNodeClassKey).toString();
+    return word == "A" ? NodeClass::A : word == "C" ? NodeClass::C : NodeClass::B;
+}
+
+} // namespace
+
+BudgetChoice readRememberedBudget()
+{
+    const QSettings settings(pelorinSettingsFile(), QSettings::IniFormat);
+    BudgetChoice choice;
+    BudgetInputs& b = choice.inputs;
+    choice.include = settings.value(kIncludeKey, false).toBool();
+    b.prtcNs = storedNumber(settings, kPrtcKey).value_or(b.prtcNs);
+    b.nodeClass = storedClass(settings);
+    b.nodeCteNs = storedNumber(settings, kNodeCteKey);
+    b.linkAsymmetryNs = storedNumber(settings, kLinkAsymmetryKey).value_or(b.linkAsymmetryNs);
+    b.otherDynamicNs = storedNumber(settings, kOtherDynamicKey).value_or(b.otherDynamicNs);
+    b.holdoverFromRun = settings.value(kHoldoverKey).toString() == kFromRun;
+    b.holdoverNs = storedNumber(settings, kHoldoverKey).value_or(b.holdoverNs);
+    b.limitNs = storedNumber(settings, kLimitKey).value_or(b.limitNs);
+    return choice;
+}
+
+void rememberBudget(const BudgetChoice& choice)
+{
+    QSettings settings(pelorinSettingsFile(), QSettings::IniFormat);
+    const BudgetInputs& b = choice.inputs;
+    settings.setValue(kIncludeKey, choice.include);
+    settings.setValue(kPrtcKey, storedText(b.prtcNs));
+    settings.setValue(kNodeClassKey, nodeClassName(b.nodeClass));
+    if (b.nodeCteNs)
+        settings.setValue(kNodeCteKey, storedText(*b.nodeCteNs));
+    else
+        settings.remove(kNodeCteKey);
+    settings.setValue(kLinkAsymmetryKey, storedText(b.linkAsymmetryNs));
+    settings.setValue(kOtherDynamicKey, storedText(b.otherDynamicNs));
+    settings.setValue(kHoldoverKey, b.holdoverFromRun ? QString(kFromRun) : storedText(b.holdoverNs));
+    settings.setValue(kLimitKey, storedText(b.limitNs));
+}
+
+} // namespace pelorin
