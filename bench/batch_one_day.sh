@@ -10,7 +10,7 @@
 # (a JSON list's items) judges the run against those mask families as well, and
 # HOLDOVER=43200 also works out holdover after a loss of PTP at that time (s), and
 # NOISE=1 adds the oscillator noise of examples/ocxo_adev.csv (seed 1) as a fourth
-# contributor.
+# contributor. COMPONENTS=false leaves the components out (the summary files only).
 # KEEP=FOLDER copies the results there (to compare two builds' files), and
 # PERF='perf record -g' runs the program under that command.
 set -euo pipefail
@@ -42,7 +42,7 @@ cat > "$work/case.json" <<JSON
   },
   "clockWander": {"gateTime": 0.1, "trendFile": "trend.csv"},
   "dailyDrift": {"ppbPerDay": 5.0},
-  "simulateComponents": true,
+  "simulateComponents": ${COMPONENTS:-true},
   ${MASKS:+\"masks\": [$MASKS],}
   $holdover
   $noise
