@@ -206,33 +206,31 @@ std::vector<double> driftOmega(const pelorinGUIData& d, const std::vector<double
     return omega;
 }
 
-// The oscillator's noise: the fractional frequency y of the seed's draw, in ppb
-// (y * 1e9) as the clock wander is, then as angular frequency.
-std::vector<double> noiseOmega(const pelorinGUIData& d, std::size_t n, double stepS, double omega0)
-{
-    std::vector<double> omega =
-        generateFrequencyNoise(d.simulationParamsNoiseH, n, stepS, d.simulationParamsNoiseSeed);
-    for (double& value : omega)
-        value = omega0 * ((value * kPartsPerBillion) / kPartsPerBillion);
-    return omega;
-}
-
 // The oscillator view: the model ADEV of the coefficients and the overlapping ADEV
-// of the draw (recovered from its angular frequency), on the octave grid.
-void describeNoise(pelorinGUIData& d, const std::vector<double>& omegaNoise, double stepS, double omega0)
+// of the drawn fractional frequency y, on the octave grid.
+void describeNoise(pelorinGUIData& d, const std::vector<double>& y, double stepS)
 {
-    const std::vector<std::size_t> counts = octaveSampleCounts(omegaNoise.size());
+    const std::vector<std::size_t> counts = octaveSampleCounts(y.size());
     if (counts.empty())
         return;
-    std::vector<double> y(omegaNoise);
-    for (double& value : y)
-        value /= omega0;
     AllanDeviationCurve generated = overlappingAllanDeviation(y, stepS, counts);
     d.outputDataNoiseModelAdev.clear();
     for (double tauS : generated.tauS)
         d.outputDataNoiseModelAdev.push_back(modelAllanDeviation(d.simulationParamsNoiseH, tauS, stepS));
     d.outputDataNoiseTauS = std::move(generated.tauS);
     d.outputDataNoiseGeneratedAdev = std::move(generated.adev);
+}
+
+// The oscillator's noise as angular frequency: the seed's draw of y is described
+// first, then turned into omega0 * y in place.
+std::vector<double> noiseOmega(pelorinGUIData& d, std::size_t n, double stepS, double omega0)
+{
+    std::vector<double> omega =
+        generateFrequencyNoise(d.simulationParamsNoiseH, n, stepS, d.simulationParamsNoiseSeed);
+    describeNoise(d, omega, stepS);
+    for (double& value : omega)
+        value *= omega0;
+    return omega;
 }
 
 // The fitted curve at each profile temperature, relative to the first profile point.
@@ -414,8 +412,6 @@ void simulateClosedLoop(pelorinGUIData& d, FreeRunReference reference, Contribut
             ReadySignal::Release release(noiseAdded);
             throwIfCancelled(cancel);
             omegaNoise = noiseOmega(d, n, stepS, omega0);
-            throwIfCancelled(cancel);
-            describeNoise(d, omegaNoise, stepS, omega0);
             addInto(omegaTotal, omegaNoise); // after the three others, in the order of the files
             release.succeed();
         });
