@@ -60,6 +60,8 @@ BatchArguments parseBatchArguments(const std::vector<std::string>& arguments)
             parsed.listMasks = true;
         } else if (argument == "--require-pass") {
             parsed.requirePass = true;
+        } else if (argument == "--report") {
+            parsed.report = true;
         } else if (argument == "--sweep-worker") {
             parsed.sweepWorker = true;
         } else if (argument == "--summary-only") {

@@ -8,7 +8,7 @@
 
 namespace pelorin {
 
-inline const char* const kBatchUsage = "usage: pelorin-batch CASE.json [--out SAVE_BASE] [--require-pass]";
+inline const char* const kBatchUsage = "usage: pelorin-batch CASE.json [--out SAVE_BASE] [--require-pass] [--report]";
 
 // What --help prints after the usage line.
 inline const char* const kBatchHelp =
@@ -108,6 +108,7 @@ inline const char* const kBatchHelp =
     "\n"
     "Options: --out SAVE_BASE  replace the case's saveBase\n"
     "         --require-pass   exit with status 4 unless every selected mask passes\n"
+    "         --report         also write the PDF report, as \"report\": true in the case does\n"
     "         --list-masks     print the built-in mask families and their limits, then stop\n"
     "         -j N             run N points of a sweep (or runs of a Monte Carlo case) at once\n"
     "                          (default: the number of cores)\n"
@@ -132,6 +133,7 @@ struct BatchArguments {
     bool version = false;               // --version: print the version and stop
     bool listMasks = false;             // --list-masks: print the mask catalogue and stop
     bool requirePass = false;           // --require-pass: exit 4 unless every mask passes
+    bool report = false;                // --report: also write the PDF report, as "report": true does
     std::string casePath;
     std::optional<std::string> saveBase; // --out, replacing the case's saveBase
     // Sweeps

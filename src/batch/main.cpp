@@ -107,6 +107,7 @@ int runSingleCase(const pelorin::BatchArguments& arguments, const QByteArray& ca
 
     options.saveBase = arguments.saveBase;
     options.writeFiles = !arguments.summaryOnly;
+    options.report = arguments.report;
     // A single case has the machine to itself (a point with --summary-row keeps to one thread).
     options.threadCount = allCoresThreadCount();
     bool compliant = true;

@@ -153,7 +153,7 @@ BatchCase parseCase(const QByteArray& json, const QString& caseFolder)
     const CaseFields top(readCaseObject(json), "");
     top.allowOnly({"mode", "chainLength", "ptp", "synce", "carrierFrequencyMHz", "temperature", "clockWander",
                    "dailyDrift", "duration", "simulateComponents", "saveBase", "masks", "customMasks", "sweepPoint",
-                   "holdover", "noise", "monteCarlo", "budget"});
+                   "holdover", "noise", "monteCarlo", "budget", "report"});
     BatchCase c;
     c.hybrid = top.word("mode", {"ptp", "hybrid"}).value_or("ptp") == "hybrid";
     c.ptp = readLoop(top.object("ptp"));
@@ -175,6 +175,7 @@ BatchCase parseCase(const QByteArray& json, const QString& caseFolder)
         c.durationS = top.positiveNumber("duration");
     c.simulateComponents = top.flag("simulateComponents").value_or(false);
     c.saveBase = top.text("saveBase");
+    c.report = top.flag("report").value_or(false);
     c.masks = readCaseMasks(top, caseFolder);
     c.holdover = readCaseHoldover(top, c.hybrid);
     c.noise = readCaseNoise(top, caseFolder);

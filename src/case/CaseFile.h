@@ -75,6 +75,7 @@ struct BatchCase {
     std::optional<CaseNoise> noise;             // "noise": the oscillator's random noise, a fourth contributor
     std::optional<CaseMonteCarlo> monteCarlo;   // "monteCarlo": many draws of the noise, judged at a confidence
     std::optional<BudgetInputs> budget;         // "budget": the run's share of the chain's time-error budget
+    bool report = false;                        // "report": true: the run (or the sweep) also writes its PDF report
     // "sweepPoint": written into the cases a sweep emits, so that a point run anywhere
     // writes its summary row with the sweep's parameter columns, its own values and
     // the name of the folder its save base makes ("07_chainLength=7"; empty outside a sweep).

@@ -6,6 +6,7 @@
 #include "core/NumberText.h"
 #include "run/ResultsPipeline.h"
 #include "run/RunChecks.h"
+#include "run/RunReport.h"
 
 #include <new>
 
@@ -117,6 +118,20 @@ bool playInputs(pelorinGUIData& data, const BatchCase& c, std::ostream& out)
     return true;
 }
 
+// The run's report, written with its other files.
+PipelineHooks::ReportHook reportWriter(const BatchCase& c, const CaseRunOptions& options)
+{
+    RunReportInputs inputs;
+    inputs.masks = options.masks;
+    inputs.holdover = c.holdover;
+    if (c.noise && c.noise->adevFile)
+        inputs.extraFiles.push_back({"Noise ADEV points", *c.noise->adevFile});
+    return [inputs](const pelorinGUIData& data, const ComplianceReport& report, const ResultFiles& files) {
+        const std::string fileName = runReportFileName(data);
+        writeRunReport(data, report, inputs, fileName, files.figureWrittenName(fileName));
+    };
+}
+
 // The Run button: its checks, then the pipeline. Failures propagate.
 BatchStatus pressRun(pelorinGUIData& data, const BatchCase& c, const CaseRunOptions& options, std::ostream& out)
 {
@@ -132,6 +147,8 @@ BatchStatus pressRun(pelorinGUIData& data, const BatchCase& c, const CaseRunOpti
     pipelineHooks.threadCount = options.threadCount;
     pipelineHooks.progress = options.progress;
     pipelineHooks.cancel = options.cancel;
+    if (options.report || c.report)
+        pipelineHooks.writeReport = reportWriter(c, options);
     if (options.progress)
         options.progress(1);
     const ComplianceReport report =

@@ -32,6 +32,9 @@ struct CaseRunOptions {
     std::function<void(const pelorinGUIData&, const ComplianceReport&)> finished;
     // The threads the run may keep busy (see PipelineHooks::threadCount).
     unsigned threadCount = 1;
+    // True: the run also writes its PDF report, "<full save base>Report.pdf", as the
+    // case's "report": true asks (a run that writes no file writes none).
+    bool report = false;
     // The caller's cancel flag (see PipelineHooks::cancel); none: not cancellable.
     const CancelFlag* cancel = nullptr;
 };

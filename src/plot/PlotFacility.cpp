@@ -246,6 +246,28 @@ QImage renderFigure(const std::vector<double>& xAray, const std::vector<double>&
     return renderFigureImage(plot);
 }
 
+std::unique_ptr<QCustomPlot> figureWithOverlays(const std::vector<double>& xAray, const std::vector<double>& yArray,
+                                                int xLogScale, int yLogScale, const std::string& xLabel,
+                                                const std::string& yLabel, const std::string& dataLegend,
+                                                const std::vector<FigureOverlay>& overlays)
+{
+    auto plot = std::make_unique<SavedFigure>();
+    if (overlays.empty()) {
+        drawSavedFigure(*plot, xAray, yArray, xLogScale, yLogScale, xLabel, yLabel, "");
+        return plot;
+    }
+    std::vector<double> overlayY;
+    for (const FigureOverlay& overlay : overlays) {
+        overlayY.insert(overlayY.end(), overlay.y.begin(), overlay.y.end());
+        if (overlay.mirrored)
+            for (double y : overlay.y)
+                overlayY.push_back(-y);
+    }
+    drawSavedFigure(*plot, xAray, yArray, xLogScale, yLogScale, xLabel, yLabel, "", overlayY);
+    addOverlays(*plot, overlays, dataLegend, xLogScale != 0, yLogScale != 0);
+    return plot;
+}
+
 QColor overlayColour(std::size_t k)
 {
     static const QColor colours[] = {QColor(200, 30, 30), QColor(0, 140, 60),   QColor(230, 120, 0),
@@ -258,19 +280,8 @@ QImage renderFigureWithOverlays(const std::vector<double>& xAray, const std::vec
                                 int yLogScale, const std::string& xLabel, const std::string& yLabel,
                                 const std::string& dataLegend, const std::vector<FigureOverlay>& overlays)
 {
-    if (overlays.empty())
-        return renderFigure(xAray, yArray, xLogScale, yLogScale, xLabel, yLabel);
-    std::vector<double> overlayY;
-    for (const FigureOverlay& overlay : overlays) {
-        overlayY.insert(overlayY.end(), overlay.y.begin(), overlay.y.end());
-        if (overlay.mirrored)
-            for (double y : overlay.y)
-                overlayY.push_back(-y);
-    }
-    SavedFigure plot;
-    drawSavedFigure(plot, xAray, yArray, xLogScale, yLogScale, xLabel, yLabel, "", overlayY);
-    addOverlays(plot, overlays, dataLegend, xLogScale != 0, yLogScale != 0);
-    return renderFigureImage(plot);
+    return renderFigureImage(
+        *figureWithOverlays(xAray, yArray, xLogScale, yLogScale, xLabel, yLabel, dataLegend, overlays));
 }
 
 void saveFigureImage(const QImage& image, const std::string& plotFilename, const std::string& writtenName)

@@ -12,9 +12,12 @@
 #include <QImage>
 
 #include <cstddef>
+#include <memory>
 
 #include <string>
 #include <vector>
+
+class QCustomPlot;
 
 namespace pelorin {
 
@@ -60,6 +63,13 @@ QColor overlayColour(std::size_t k);
 QImage renderFigureWithOverlays(const std::vector<double>& xAray, const std::vector<double>& yArray, int xLogScale,
                                 int yLogScale, const std::string& xLabel, const std::string& yLabel,
                                 const std::string& dataLegend, const std::vector<FigureOverlay>& overlays);
+
+// The figure renderFigureWithOverlays renders, kept as a plot to be drawn elsewhere
+// (as vectors on a report's page, see paintFigure). Throws as renderFigure does.
+std::unique_ptr<QCustomPlot> figureWithOverlays(const std::vector<double>& xAray, const std::vector<double>& yArray,
+                                                int xLogScale, int yLogScale, const std::string& xLabel,
+                                                const std::string& yLabel, const std::string& dataLegend,
+                                                const std::vector<FigureOverlay>& overlays);
 
 // Makes a plot window for yArray against xAray and keeps it pending until
 // showAllPendingPlotWindows. Its window caption is plotTitle (so several open windows

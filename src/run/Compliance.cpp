@@ -277,4 +277,9 @@ std::string verdictTable(const ComplianceReport& report)
     return table + report.statusText() + "\n";
 }
 
+std::vector<std::vector<std::string>> verdictRows(const ComplianceReport& report, const std::string& verdictSuffix)
+{
+    return complianceRows(report, kPrintedNumbers, verdictSuffix);
+}
+
 } // namespace pelorin

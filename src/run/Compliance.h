@@ -110,4 +110,9 @@ std::string dteCurveLegend(MaskMetric metric);
 // file keeps the full numbers.
 std::string verdictTable(const ComplianceReport& report);
 
+// The verdict table's header and rows as verdictTable prints them (a report draws
+// them); verdictSuffix follows every verdict word.
+std::vector<std::vector<std::string>> verdictRows(const ComplianceReport& report,
+                                                  const std::string& verdictSuffix = {});
+
 } // namespace pelorin

@@ -11,6 +11,7 @@
 #include "run/OscillatorView.h"
 #include "run/ResultOutputs.h"
 #include "run/ResultSeries.h"
+#include "run/RunFigures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -230,21 +231,6 @@ void storeStatistics(pelorinGUIData& d, const std::vector<const Component*>& com
     }
 }
 
-// The limits of one statistic over its figure, and the dTE_L curve they are measured on.
-std::vector<FigureOverlay> complianceOverlays(const MaskSelection& masks, const ComplianceReport& report,
-                                              MaskMetric metric, const std::vector<double>& tauS)
-{
-    std::vector<FigureOverlay> overlays;
-    if (report.empty() || tauS.empty())
-        return overlays;
-    const std::vector<double>& dte = metric == MaskMetric::MTIE ? report.dteMtieNs : report.dteTdevNs;
-    if (!dte.empty())
-        overlays.push_back({tauS, dte, dteCurveLegend(metric), false});
-    for (MaskLine& line : maskLines(masks, report, metric, tauS.front(), tauS.back()))
-        overlays.push_back({std::move(line.tauS), std::move(line.limitNs), std::move(line.legend), true});
-    return overlays;
-}
-
 void saveSummaryStatisticFigure(const Run& run, BackgroundOutputs& outputs, const std::vector<double>& tauS,
                                 const std::vector<double>& valuesNs, MaskMetric metric, const MaskSelection& masks)
 {
@@ -327,6 +313,10 @@ ComplianceReport runResultsPipeline(pelorinGUIData& data, double dataSampleRateH
         storeStatistics(data, run.simulated.components, statistics);
         drawStatistics(run, outputs, statistics, masks);
         outputs.finish();
+        if (hooks.writeReport) {
+            throwIfCancelled(hooks.cancel);
+            run.onWidgetThread([&] { hooks.writeReport(data, outputs.compliance(), run.simulated.files()); });
+        }
         throwIfCancelled(hooks.cancel); // the last moment a cancel stops the run
     } catch (...) {
         outputs.failWith(std::current_exception());

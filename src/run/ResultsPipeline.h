@@ -41,6 +41,12 @@ struct PipelineHooks {
     // batch runner, the tests). The window runs the pipeline on a thread of its own
     // and hands these pieces to its GUI thread.
     std::function<void(const std::function<void()>&)> runOnWidgetThread;
+    // Writes the run's report once every result is in the record and judged, on the
+    // widget thread, to the files' staged name of its file, which is put in place
+    // with the others. None: no report.
+    using ReportHook =
+        std::function<void(const pelorinGUIData&, const ComplianceReport&, const ResultFiles& files)>;
+    ReportHook writeReport;
 };
 
 // Runs the simulation in the record and writes every result file under the save base.

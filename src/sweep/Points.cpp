@@ -79,6 +79,9 @@ void makeInputFilesAbsolute(QJsonObject& caseObject, const QString& caseFolder)
 QJsonObject pointCase(QJsonObject caseObject, const SweepPlan& plan, std::size_t point, const QString& caseFolder)
 {
     caseObject.remove(QLatin1String("sweep"));
+    // The sweep's own report covers its points; a report per point would cost each
+    // point more than its run.
+    caseObject.remove(QLatin1String("report"));
     const std::vector<std::size_t> indices = plan.valueIndices(point);
     for (std::size_t i = 0; i < plan.parameters.size(); ++i) {
         const SweepParameter& parameter = plan.parameters[i];

@@ -268,7 +268,7 @@ TEST_F(BatchRunnerTest, ArgumentProblemsPrintTheUsage)
                                          QStringList{"case.json", "--out"}, QStringList{"--verbose", "c.json"}}) {
         const BatchRun run = runBatch(dir_.path(), arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
-        EXPECT_TRUE(run.standardError.endsWith("usage: pelorin-batch CASE.json [--out SAVE_BASE] [--require-pass]\n"))
+        EXPECT_TRUE(run.standardError.endsWith("usage: pelorin-batch CASE.json [--out SAVE_BASE] [--require-pass] [--report]\n"))
             << run.standardError.toStdString();
     }
     const BatchRun missing = runBatch(dir_.path(), {"absent.json"});
@@ -323,7 +323,7 @@ TEST_F(BatchRunnerTest, HelpPrintsTheUsageAndSucceeds)
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 0);
     const QByteArray help = process.readAllStandardOutput();
-    EXPECT_TRUE(help.startsWith("usage: pelorin-batch CASE.json [--out SAVE_BASE] [--require-pass]\n"));
+    EXPECT_TRUE(help.startsWith("usage: pelorin-batch CASE.json [--out SAVE_BASE] [--require-pass] [--report]\n"));
     EXPECT_TRUE(help.contains("\n         --version ")) << help.toStdString();
 }
 

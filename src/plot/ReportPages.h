@@ -1,0 +1,107 @@
+#pragma once
+// The pages of a PDF report, A4 portrait, written by Qt's own PDF writer and laid out
+// from top to bottom: headings, paragraphs that wrap (a long file name too), tables
+// whose header row comes again on every page they run onto, and figures drawn as
+// vectors by the code that saves the PNG figures. Text stays text, so a PDF reader
+// can search it and `pdftotext` reads it.
+//
+// Every piece placed is kept as a box on its page, so a test can see that nothing
+// overlaps and nothing leaves the page. Units are points (1/72 inch); the origin is
+// the page's top left corner. Needs a QApplication; GUI thread only.
+#include <QColor>
+#include <QFont>
+#include <QPdfWriter>
+#include <QRectF>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QCustomPlot;
+class QCPPainter;
+
+namespace pelorin {
+
+// A4 in points, and the margin kept clear on every side.
+constexpr double kReportPageWidthPt = 595.0;
+constexpr double kReportPageHeightPt = 842.0;
+constexpr double kReportMarginPt = 40.0;
+
+struct ReportTable {
+    std::vector<std::string> header;
+    std::vector<std::vector<std::string>> rows;
+    // A background per row (an invalid colour: none); empty: no row is marked.
+    std::vector<QColor> rowColours;
+    // Relative column widths; empty: widths follow the text of each column.
+    std::vector<double> columnWeights;
+    double fontPt = 7.0;
+};
+
+// One figure of a row of figures: its caption above it and the plot to draw.
+struct ReportFigure {
+    std::string caption;
+    QCustomPlot* plot = nullptr;
+};
+
+// What was drawn where: a line of text, a table cell or a figure.
+struct ReportBox {
+    int page = 0; // from 0
+    QRectF rect;
+    std::string text; // the text drawn, or "figure: <caption>"
+};
+
+class ReportPages {
+public:
+    // Opens the document to be written at writtenName (a temporary name the caller
+    // puts in place later); failures name fileName. footer goes at the foot of every
+    // page, before its number. Throws FileSystemError when it cannot be opened.
+    ReportPages(const std::string& fileName, const std::string& writtenName, const std::string& title,
+                const std::string& footer);
+    ~ReportPages();
+    ReportPages(const ReportPages&) = delete;
+    ReportPages& operator=(const ReportPages&) = delete;
+
+    void title(const std::string& text, const std::string& subtitle);
+    void heading(const std::string& text);
+    // Wrapped to the page's width; a word longer than a line is broken where it must be.
+    void paragraph(const std::string& text, double fontPt = 8.5);
+    // Rows of "name: value", the names in a column of their own.
+    void keyValues(const std::vector<std::pair<std::string, std::string>>& rows);
+    void table(const ReportTable& table);
+    // Up to perRow figures side by side across the page, row under row. fillPage:
+    // the rows share what is left of the page when they fit in it not too flat.
+    void figures(const std::vector<ReportFigure>& row, int perRow = 2, bool fillPage = false);
+    // Starts the next page, unless the current one is still empty.
+    void newPage();
+
+    // Ends the document. Throws FileSystemError when it could not be written.
+    void finish();
+
+    const std::vector<ReportBox>& boxes() const { return boxes_; }
+    int pageCount() const { return page_ + 1; }
+
+private:
+    double contentWidth() const { return kReportPageWidthPt - 2 * kReportMarginPt; }
+    double bottom() const;
+    void makeRoom(double height);
+    void drawLine(const QString& text, const QFont& font, const QRectF& rect, int flags = 0);
+    double drawWrapped(const std::string& text, const QFont& font, double x, double width);
+    void drawFooter();
+    void tableHeader(const ReportTable& table, const std::vector<double>& widths);
+    void tableRow(const ReportTable& table, std::size_t row, const std::vector<double>& widths);
+
+    std::string fileName_;
+    std::string footer_;
+    QPdfWriter writer_;
+    std::unique_ptr<QCPPainter> painter_;
+    std::vector<ReportBox> boxes_;
+    int page_ = 0;
+    double y_ = kReportMarginPt;
+    bool pageEmpty_ = true;
+    bool finished_ = false;
+};
+
+// Lines of text wrapped to a width in the font, as the pages wrap them.
+std::vector<QString> wrappedLines(const QString& text, const QFont& font, double widthPt);
+
+} // namespace pelorin
