@@ -11,6 +11,7 @@
 # HOLDOVER=43200 also works out holdover after a loss of PTP at that time (s), and
 # NOISE=1 adds the oscillator noise of examples/ocxo_adev.csv (seed 1) as a fourth
 # contributor. COMPONENTS=false leaves the components out (the summary files only).
+# REPORT=1 also writes the run's PDF report.
 # KEEP=FOLDER copies the results there (to compare two builds' files), and
 # PERF='perf record -g' runs the program under that command.
 set -euo pipefail
@@ -28,6 +29,7 @@ cp "$root/examples/tcxo_frequency_vs_temperature.csv" "$work/fvst.csv"
 holdover=${HOLDOVER:+"\"holdover\": {\"lossTime\": $HOLDOVER},"}
 cp "$root/examples/ocxo_adev.csv" "$work/adev.csv"
 noise=${NOISE:+"\"noise\": {\"adevFile\": \"adev.csv\"},"}
+report=${REPORT:+"\"report\": true,"}
 cat > "$work/case.json" <<JSON
 {
   "mode": "hybrid",
@@ -46,6 +48,7 @@ cat > "$work/case.json" <<JSON
   ${MASKS:+\"masks\": [$MASKS],}
   $holdover
   $noise
+  $report
   "saveBase": "results/oneday"
 }
 JSON

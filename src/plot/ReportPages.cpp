@@ -34,6 +34,9 @@ QFont reportFont(double pointSize, bool bold = false)
 {
     QFont font = figureFont(10, bold);
     font.setPointSizeF(pointSize);
+    // No ligatures: "fi" stays two letters, which a reader of the PDF finds when it
+    // searches for "profile".
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
@@ -244,8 +247,10 @@ std::vector<double> columnWidths(const ReportTable& table, double available)
             least[c] = std::max(least[c], longestWordWidth(plain, row[c]));
             most[c] = std::max(most[c], textWidth(plain, row[c]));
         }
-        least[c] += 2 * kCellPaddingPt;
-        most[c] += 2 * kCellPaddingPt;
+        // A word too long for any column (a file name) is broken in its own column
+        // rather than squeezing all the others.
+        least[c] = std::min(least[c] + 2 * kCellPaddingPt, available * 0.35);
+        most[c] = std::max(least[c], most[c] + 2 * kCellPaddingPt);
     }
     const double leastSum = std::accumulate(least.begin(), least.end(), 0.0);
     const double mostSum = std::accumulate(most.begin(), most.end(), 0.0);

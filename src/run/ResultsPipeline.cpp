@@ -312,11 +312,12 @@ ComplianceReport runResultsPipeline(pelorinGUIData& data, double dataSampleRateH
         const RunStatistics& statistics = outputs.statistics();
         storeStatistics(data, run.simulated.components, statistics);
         drawStatistics(run, outputs, statistics, masks);
-        outputs.finish();
+        // The report is drawn while the last figures are still being encoded.
         if (hooks.writeReport) {
             throwIfCancelled(hooks.cancel);
             run.onWidgetThread([&] { hooks.writeReport(data, outputs.compliance(), run.simulated.files()); });
         }
+        outputs.finish();
         throwIfCancelled(hooks.cancel); // the last moment a cancel stops the run
     } catch (...) {
         outputs.failWith(std::current_exception());

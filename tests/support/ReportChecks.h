@@ -22,7 +22,8 @@ inline void expectBoxesApartAndOnThePage(const std::vector<ReportBox>& boxes)
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         EXPECT_TRUE(page.contains(boxes[i].rect)) << "off the page: \"" << boxes[i].text << "\"";
         for (std::size_t j = i + 1; j < boxes.size() && boxes[j].page == boxes[i].page; ++j)
-            EXPECT_FALSE(boxes[i].rect.intersects(boxes[j].rect))
+            // Boxes that only touch (lines stacked at their height) may meet in the last bits.
+            EXPECT_FALSE(boxes[i].rect.adjusted(0.01, 0.01, -0.01, -0.01).intersects(boxes[j].rect))
                 << "\"" << boxes[i].text << "\" overlaps \"" << boxes[j].text << "\" on page " << boxes[i].page + 1;
     }
 }
