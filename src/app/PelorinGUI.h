@@ -302,6 +302,13 @@ public:
     void SaveCaseAsCallback();
     // ---- end of Case files ----
 
+    // ---- Report (PelorinGUI_Report.cpp) ----
+    QAction* actionExportReport = nullptr; // File > Export Report..., enabled while a run is on the charts
+    // The holdover parameters of the run on the charts, for its report.
+    std::optional<HoldoverParameters> runHoldoverParameters;
+    void ExportReportCallback();
+    // ---- end of Report ----
+
     // ---- Sweep menu (PelorinGUI_Sweep.cpp) ----
     QAction* actionNewSweep = nullptr;         // opens the Sweep dialog
     QAction* actionOpenSweepResults = nullptr; // shows a SweepSummary.csv with its curves
@@ -334,6 +341,7 @@ public:
 private:
     void createActions();
     void createCaseActions();
+    void createReportAction();
     void watchNumberFields();
     void connectControls();
 

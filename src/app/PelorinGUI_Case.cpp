@@ -71,6 +71,7 @@ void PelorinGUI::createCaseActions()
     // Spelt out: the platform's "Save As" key is empty on some desktops.
     actionOpenCase->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     actionSaveCaseAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    createReportAction();
     menuFile->addSeparator();
     connect(actionOpenCase, &QAction::triggered, this, &PelorinGUI::OpenCaseCallback);
     connect(actionSaveCaseAs, &QAction::triggered, this, &PelorinGUI::SaveCaseAsCallback);

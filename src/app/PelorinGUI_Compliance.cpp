@@ -231,6 +231,7 @@ void PelorinGUI::showRunCompliance(ComplianceReport report, double sampleRateHz)
 {
     runCompliance = std::move(report);
     runSampleRateHz = sampleRateHz;
+    actionExportReport->setEnabled(true); // a run is on the charts
     drawCompliance();
 }
 
@@ -238,6 +239,7 @@ void PelorinGUI::forgetRunCompliance()
 {
     runCompliance = {};
     runSampleRateHz = 0;
+    actionExportReport->setEnabled(false);
     hideComplianceLegend(chartMTIE);
     hideComplianceLegend(chartTDEV);
     showVerdict(labelComplianceVerdict, runCompliance);

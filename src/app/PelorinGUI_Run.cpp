@@ -184,6 +184,7 @@ void runFromWindow(PelorinGUI& w, std::unique_ptr<QProgressDialog>& progress)
         w.ClearPreviosSimulationData();
         throw;
     }
+    w.runHoldoverParameters = texts.holdover;
     w.showRunCompliance(std::move(compliance), checks.dataSampleRateHz);
     setComponentButtonsEnabled(w, w.guiData.simulationParamsDoSimulateSeparateComponents == 1);
     progress->setValue(100);

@@ -55,6 +55,13 @@ std::string runFailureText(const std::exception_ptr& failure)
     return f.kindAndText + ". " + (f.memoryExhausted ? kMemoryLimitSentence : kSimulationCancelledSentence);
 }
 
+std::string reportFailureText(const std::exception_ptr& failure)
+{
+    const Failure f = inspect(failure);
+    return f.kindAndText + ". " + (f.memoryExhausted ? std::string(kMemoryLimitSentence) + " " : "")
+           + "The report was not written.";
+}
+
 std::string closingFailureText(const std::exception_ptr& failure)
 {
     const Failure f = inspect(failure);

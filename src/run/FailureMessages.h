@@ -53,6 +53,10 @@ std::string profileDefinitionFailureText(const std::exception_ptr& failure);
 // gets the memory sentence instead.
 std::string runFailureText(const std::exception_ptr& failure);
 
+// "<kind>: <text>. The report was not written." for a report that failed (the run's
+// results stay as they are); memory exhaustion gets the memory sentence before it.
+std::string reportFailureText(const std::exception_ptr& failure);
+
 // "<kind>: <text>. Closing application!" for a failure after which the program ends;
 // memory exhaustion gets the memory sentence before the closing one.
 std::string closingFailureText(const std::exception_ptr& failure);
