@@ -200,7 +200,7 @@ TEST_F(CaseFilesTest, FileMenuOpensAndSavesCasesAboveClose)
     QStringList names;
     for (const QAction* action : window.menuFile->actions())
         names << (action->isSeparator() ? QString("---") : action->objectName());
-    EXPECT_EQ(names, (QStringList{"actionOpenCase", "actionSaveCaseAs", "---", "actionCloseApp"}));
+    EXPECT_EQ(names, (QStringList{"actionOpenCase", "actionSaveCaseAs", "actionExportReport", "---", "actionCloseApp"}));
     EXPECT_EQ(window.actionOpenCase->text(), "Open Case...");
     EXPECT_EQ(window.actionSaveCaseAs->text(), "Save Case As...");
     EXPECT_EQ(window.actionOpenCase->shortcut(), QKeySequence("Ctrl+O"));

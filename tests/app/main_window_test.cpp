@@ -365,13 +365,13 @@ TEST_F(MainWindowTest, MenusHoldTheirActions)
         const char* tip;
     };
     const ActionRow rows[] = {
-        {window->actionCloseApp, window->menuFile, 3, "Close", "Close the Pelorin"}, // below the case files
+        {window->actionCloseApp, window->menuFile, 4, "Close", "Close the Pelorin"}, // below the case files and the report
         {window->actionInvokeAbout, window->menuHelp, 0, "About", "About Pelorin"},
         {window->actionInvokeManual, window->menuHelp, 1, "Open Manual", "Open Manual"},
     };
     EXPECT_EQ(window->menuFile->title(), "File");
     EXPECT_EQ(window->menuHelp->title(), "Help");
-    EXPECT_EQ(window->menuFile->actions().size(), 4);
+    EXPECT_EQ(window->menuFile->actions().size(), 5);
     EXPECT_EQ(window->menuHelp->actions().size(), 2);
     for (const ActionRow& row : rows) {
         SCOPED_TRACE(row.text);
