@@ -6,10 +6,13 @@
 #include "core/Errors.h"
 #include "run/RunChecks.h"
 #include "run/ThreadBudget.h"
+#include "case/CaseRun.h"
+#include "sweep/MonteCarloReport.h"
 #include "sweep/MonteCarloRuns.h"
 #include "sweep/PointChecks.h"
 
 #include <iostream>
+#include <sstream>
 
 namespace pelorin {
 
@@ -40,9 +43,44 @@ int monteCarloStatus(const MonteCarloOutcome& outcome, bool requirePass)
     return requirePass && !pass ? kBatchNotCompliant : kBatchDone;
 }
 
-int runHere(const SweepSetting& runs, const CaseMonteCarlo& monteCarlo, const BatchArguments& arguments,
+// The report's first pages are those of the first draw, run here once more without
+// files: the Monte Carlo runs themselves keep no record. Its messages were printed
+// by the runs already. False, with the failure printed, when it cannot be written.
+bool writeReport(const BatchCase& monteCarloCase, const SweepSetting& runs, const MonteCarloSummary& summary)
+{
+    RunReportInputs inputs;
+    inputs.masks = runs.masks;
+    inputs.holdover = monteCarloCase.holdover;
+    if (monteCarloCase.noise->adevFile)
+        inputs.extraFiles.push_back({"Noise ADEV points", *monteCarloCase.noise->adevFile});
+    const std::string fileName = monteCarloReportFileName(runs.saveBase);
+    CaseRunOptions options;
+    options.writeFiles = false;
+    options.masks = runs.masks;
+    options.threadCount = allCoresThreadCount();
+    std::string failure;
+    options.finished = [&](const pelorinGUIData& data, const ComplianceReport& verdicts) {
+        try {
+            saveMonteCarloReport(data, verdicts, inputs, summary, fileName);
+        } catch (const std::exception& e) {
+            failure = failureKindAndText(e);
+        }
+    };
+    std::ostringstream firstDrawMessages;
+    if (runCase(monteCarloCase, firstDrawMessages, options) != kBatchDone && failure.empty())
+        failure = "the first draw did not run: " + firstDrawMessages.str();
+    if (!failure.empty()) {
+        std::cerr << "pelorin-batch: the report was not written: " << failure << '\n';
+        return false;
+    }
+    std::cout << "Report: " << fileName << '\n' << std::flush;
+    return true;
+}
+
+int runHere(const SweepSetting& runs, const BatchCase& monteCarloCase, const BatchArguments& arguments,
             const std::string& program)
 {
+    const CaseMonteCarlo& monteCarlo = *monteCarloCase.monteCarlo;
     SweepRunOptions options;
     options.jobs = arguments.jobs.value_or(allCoresThreadCount());
     options.program = program;
@@ -58,6 +96,9 @@ int runHere(const SweepSetting& runs, const CaseMonteCarlo& monteCarlo, const Ba
                   << "); the summary holds the runs that ended before it\n";
         return interruptedStatus(signal);
     }
+    const bool report = (arguments.report || monteCarloCase.report) && !arguments.summaryOnly;
+    if (report && outcome.summary && !writeReport(monteCarloCase, runs, *outcome.summary))
+        return kBatchFailed;
     return monteCarloStatus(outcome, arguments.requirePass);
 }
 
@@ -82,7 +123,7 @@ int runMonteCarloCommand(const BatchArguments& arguments, const BatchCase& monte
             printBoxMessage(std::cerr, "Warning!", *problem);
             return kBatchRefused;
         }
-        return runHere(runs, *monteCarloCase.monteCarlo, arguments, program);
+        return runHere(runs, monteCarloCase, arguments, program);
     } catch (const std::exception& e) {
         std::cerr << "pelorin-batch: " << failureKindAndText(e) << '\n';
         return kBatchFailed;

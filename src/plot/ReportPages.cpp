@@ -73,6 +73,15 @@ double longestWordWidth(const QFontMetricsF& metrics, const std::string& text)
 
 } // namespace
 
+QColor reportVerdictColour(const std::string& verdict)
+{
+    if (verdict.rfind("PASS", 0) == 0)
+        return QColor(220, 242, 220);
+    if (verdict.rfind("FAIL", 0) == 0)
+        return QColor(250, 215, 215);
+    return QColor(252, 238, 200);
+}
+
 std::vector<QString> wrappedLines(const QString& text, const QFont& font, double widthPt)
 {
     std::vector<QString> lines;
@@ -367,12 +376,12 @@ void ReportPages::figures(const std::vector<ReportFigure>& row, int perRow, bool
             const double x = kReportMarginPt + static_cast<double>(k - first) * (width + kFigureGapPt);
             drawLine(QString::fromStdString(row[k].caption), captionFont, QRectF(x, y_, width, captionHeight));
             const QRectF area(x, y_ + captionHeight, width, height);
-            const double scale = width / kFigureLayoutWidth;
+            const double layoutWidth = row[k].layoutWidth > 0 ? row[k].layoutWidth : kFigureLayoutWidth;
+            const double scale = width / layoutWidth;
             painter_->save();
             painter_->translate(area.topLeft());
             painter_->scale(scale, scale);
-            row[k].plot->toPainter(painter_.get(), static_cast<int>(kFigureLayoutWidth),
-                                   static_cast<int>(height / scale));
+            row[k].plot->toPainter(painter_.get(), static_cast<int>(layoutWidth), static_cast<int>(height / scale));
             painter_->restore();
             boxes_.push_back({page_, area, "figure: " + row[k].caption});
         }

@@ -41,6 +41,10 @@ struct ReportTable {
 struct ReportFigure {
     std::string caption;
     QCustomPlot* plot = nullptr;
+    // The width the plot is laid out at before it is scaled onto the page; 0: one that
+    // keeps a run figure's fonts readable at half the page's width. A chart with its
+    // legend under the plot (the sweep charts) needs more.
+    double layoutWidth = 0;
 };
 
 // What was drawn where: a line of text, a table cell or a figure.
@@ -100,6 +104,10 @@ private:
     bool pageEmpty_ = true;
     bool finished_ = false;
 };
+
+// The background of a row by its verdict word: PASS green, FAIL red, anything else
+// (INCOMPLETE, refused, failed) amber.
+QColor reportVerdictColour(const std::string& verdict);
 
 // Lines of text wrapped to a width in the font, as the pages wrap them.
 std::vector<QString> wrappedLines(const QString& text, const QFont& font, double widthPt);

@@ -74,7 +74,8 @@ std::string runLengthText(const pelorinGUIData& d)
     const std::vector<double>& t = d.outputDataSimulationTimeVector;
     if (t.size() < 2)
         return std::to_string(t.size()) + " points";
-    return plain(t.back() - t.front()) + " s at a " + plain(t[1] - t[0]) + " s step (" + std::to_string(t.size())
+    return plain(t.back() - t.front()) + " s at a " + numberToRoundedText(t[1] - t[0], 6) + " s step ("
+           + std::to_string(t.size())
            + " points)";
 }
 
@@ -107,15 +108,6 @@ KeyValues setupRows(const pelorinGUIData& d, const RunReportInputs& inputs)
     return rows;
 }
 
-QColor verdictColour(const std::string& verdict)
-{
-    if (verdict.rfind("PASS", 0) == 0)
-        return QColor(220, 242, 220);
-    if (verdict.rfind("FAIL", 0) == 0)
-        return QColor(250, 215, 215);
-    return QColor(252, 238, 200);
-}
-
 ReportTable tableOf(std::vector<std::vector<std::string>> rows)
 {
     ReportTable table;
@@ -124,16 +116,16 @@ ReportTable tableOf(std::vector<std::vector<std::string>> rows)
     return table;
 }
 
-void verdictSection(ReportPages& pages, const ComplianceReport& report)
+void verdictSection(ReportPages& pages, const ComplianceReport& report, const std::string& ofWhat)
 {
-    pages.heading("Verdicts");
+    pages.heading("Verdicts" + ofWhat);
     if (report.empty()) {
         pages.paragraph("No mask was selected: the run was not judged.");
         return;
     }
     ReportTable table = tableOf(verdictRows(report));
     for (const std::vector<std::string>& row : table.rows)
-        table.rowColours.push_back(verdictColour(row[2]));
+        table.rowColours.push_back(reportVerdictColour(row[2]));
     pages.table(table);
     pages.paragraph(report.statusText());
 }
@@ -157,7 +149,7 @@ double largestMagnitude(const std::vector<double>& values)
 void resultsSection(ReportPages& pages, const pelorinGUIData& d, const RunReportInputs& inputs,
                     const ComplianceReport& report)
 {
-    pages.heading("Results");
+    pages.heading("Results" + inputs.resultsOf);
     const auto extremes = std::minmax_element(d.outputDataTimeErrorTotalNs.begin(), d.outputDataTimeErrorTotalNs.end());
     const double peakToPeak = d.outputDataTimeErrorTotalNs.empty() ? 0.0 : *extremes.second - *extremes.first;
     pages.paragraph("Max |TE| " + number(largestMagnitude(d.outputDataTimeErrorTotalNs)) + " ns, TE peak-to-peak "
@@ -189,7 +181,7 @@ void budgetSection(ReportPages& pages, const pelorinGUIData& d)
         table.header.push_back(name);
         table.rows.back().push_back(number(ns));
     }
-    table.rowColours = {verdictColour(budget.marginNs() >= 0 ? "PASS" : "FAIL")};
+    table.rowColours = {reportVerdictColour(budget.marginNs() >= 0 ? "PASS" : "FAIL")};
     pages.table(table);
     pages.paragraph(budgetSentence(*d.budget) + ". Every part in ns, added worst case as the G.8271.1 example adds them.");
 }
@@ -295,18 +287,20 @@ std::vector<ReportBox> writeRunReport(const pelorinGUIData& data, const Complian
                                       const std::string& writtenName)
 {
     const std::string footer = "Pelorin " PELORIN_VERSION " - " + fileNameOf(fileName);
-    ReportPages pages(fileName, writtenName.empty() ? fileName : writtenName, "Pelorin run report", footer);
-    pages.title("Pelorin run report", fileNameOf(data.saveFilenameBase) + "  -  "
+    ReportPages pages(fileName, writtenName.empty() ? fileName : writtenName, inputs.title, footer);
+    pages.title(inputs.title, fileNameOf(data.saveFilenameBase) + "  -  "
                                           + QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm").toStdString()
                                           + "  -  Pelorin " PELORIN_VERSION);
     pages.heading("Setup");
     pages.keyValues(setupRows(data, inputs));
-    verdictSection(pages, report);
+    verdictSection(pages, report, inputs.resultsOf);
     budgetSection(pages, data);
     resultsSection(pages, data, inputs, report);
     componentSection(pages, data);
     holdoverSection(pages, data, inputs);
     noiseSection(pages, data);
+    if (inputs.moreSections)
+        inputs.moreSections(pages);
     pages.finish();
     return pages.boxes();
 }

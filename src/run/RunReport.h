@@ -10,6 +10,7 @@
 #include "plot/ReportPages.h"
 #include "run/Compliance.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,12 @@ struct RunReportInputs {
     MaskSelection masks;
     std::optional<HoldoverParameters> holdover;
     std::vector<ReportInputFile> extraFiles; // beside the record's own (the noise's ADEV file)
+    std::string title = "Pelorin run report";
+    // What the first page's results are of, after "Results" and "Verdicts" (" of the
+    // first draw, seed 1"); empty: of the run itself.
+    std::string resultsOf;
+    // Pages a caller adds after the run's own (the Monte Carlo draws).
+    std::function<void(ReportPages&)> moreSections;
 };
 
 // "<full save base>Report.pdf": the record's save base once the run has ended.

@@ -29,6 +29,16 @@ std::vector<SweepLimit> limitsOver(const QuantileBand& band, const MaskSelection
 QImage bandFigure(const QuantileBand& band, const MonteCarloSummary& summary, const MaskSelection& masks,
                   MaskMetric metric)
 {
+    QCustomPlot plot;
+    drawMonteCarloBandChart(plot, band, summary, masks, metric);
+    return renderSweepFigureImage(plot);
+}
+
+} // namespace
+
+void drawMonteCarloBandChart(QCustomPlot& plot, const QuantileBand& band, const MonteCarloSummary& summary,
+                             const MaskSelection& masks, MaskMetric metric)
+{
     const std::string quantile = confidenceText(summary.confidence) + " quantile";
     SweepLineKeys keys;
     keys.colour = {"", {"Median", quantile, "Maximum"}, {}};
@@ -38,13 +48,9 @@ QImage bandFigure(const QuantileBand& band, const MonteCarloSummary& summary, co
     const bool mtie = metric == MaskMetric::MTIE;
     const std::string title = std::string("Monte Carlo ") + (mtie ? "MTIE" : "TDEV") + ": "
         + std::to_string(summary.done) + " of " + std::to_string(summary.runs) + " runs done";
-    QCustomPlot plot;
     drawSweepStatisticFigure(plot, lines, keys, limitsOver(band, masks, metric), mtie ? "MTIE (ns)" : "TDEV (ns)",
                              title);
-    return renderSweepFigureImage(plot);
 }
-
-} // namespace
 
 void writeMonteCarloFiles(const std::string& saveBase, const MonteCarloSummary& summary, const MaskSelection& masks,
                           bool figures)

@@ -7,7 +7,14 @@
 
 #include <string>
 
+class QCustomPlot;
+
 namespace pelorin {
+
+// The median, quantile and maximum of one statistic against tau, with the masks
+// dashed, drawn into the plot: the figure the files save and a report draws.
+void drawMonteCarloBandChart(QCustomPlot& plot, const QuantileBand& band, const MonteCarloSummary& summary,
+                             const MaskSelection& masks, MaskMetric metric);
 
 // Writes the CSV files, and the figures when `figures` says so (they need a
 // QApplication). Throws FileSystemError naming the file that cannot be written.

@@ -136,5 +136,25 @@ TEST_F(ReportBatchTest, ALongSaveBaseWrapsAndNothingOverlaps)
     EXPECT_FALSE(text.contains(QString("a_long_save_base_").repeated(8))) << "not wrapped";
 }
 
+TEST_F(ReportBatchTest, AMonteCarloCaseReportsItsFirstDrawAndItsQuantileVerdicts)
+{
+    const QString parts = R"("noise": {"h": {"whiteFM": 1e-22}, "seed": 11},
+                             "monteCarlo": {"runs": 3, "confidence": 0.9},
+                             "masks": ["G.8273.2 Class C"],)";
+    ASSERT_EQ(run(parts, {"-j", "2"}).exitCode, 0);
+    EXPECT_FALSE(QFileInfo::exists(path("results/runMonteCarloReport.pdf"))) << "not asked for";
+
+    const BatchRun r = run(parts, {"-j", "2", "--report"});
+    ASSERT_EQ(r.exitCode, 0) << r.standardError.toStdString();
+    const std::string file = path("results/runMonteCarloReport.pdf").toStdString();
+    EXPECT_TRUE(r.standardOutput.contains("Report: ")) << r.standardOutput.toStdString();
+    const QString text = test::pdfText(file);
+    for (const char* expected : {"Pelorin Monte Carlo report", "Verdicts of the first draw (seed 11)",
+                                 "3 draws of the noise, seeds 11 to 13; 3 done", "Monte Carlo MTIE", "Verdicts at 90 %",
+                                 "G.8273.2 Class C: "})
+        EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
+    EXPECT_TRUE(text.contains("PASS at 90 %") || text.contains("FAIL at 90 %")) << text.toStdString();
+}
+
 } // namespace
 } // namespace pelorin::batchtest

@@ -1,0 +1,68 @@
+#include "sweep/MonteCarloReport.h"
+
+#include "core/NumberText.h"
+#include "sweep/MonteCarloFiles.h"
+
+#include <qcustomplot.h>
+
+namespace pelorin {
+
+namespace {
+
+constexpr double kBandChartLayoutWidth = 850;
+
+void monteCarloSection(ReportPages& pages, const MonteCarloSummary& summary, const MaskSelection& masks,
+                       std::uint64_t firstSeed)
+{
+    pages.newPage();
+    pages.heading("Monte Carlo");
+    const std::string confidence = confidenceText(summary.confidence);
+    pages.paragraph(std::to_string(summary.runs) + " draws of the noise, seeds " + std::to_string(firstSeed) + " to "
+                    + std::to_string(firstSeed + summary.runs - 1) + "; " + std::to_string(summary.done)
+                    + " done. Per tau the median, the " + confidence
+                    + " quantile and the maximum over the done draws; the masks are judged on the quantile "
+                      "curves and on the "
+                    + confidence + " quantile of max |TE| (" + numberToRoundedText(summary.maxAbsTimeErrorQuantileNs, 4)
+                    + " ns).");
+    QCustomPlot mtie;
+    drawMonteCarloBandChart(mtie, summary.mtie, summary, masks, MaskMetric::MTIE);
+    QCustomPlot tdev;
+    drawMonteCarloBandChart(tdev, summary.tdev, summary, masks, MaskMetric::TDEV);
+    // Across the page: their legends sit under the plots, as on the saved figures.
+    pages.figures({{"Monte Carlo MTIE", &mtie, kBandChartLayoutWidth}, {"Monte Carlo TDEV", &tdev, kBandChartLayoutWidth}},
+                  1);
+    if (summary.report.empty()) {
+        pages.paragraph("No mask was selected: the draws were not judged.");
+        return;
+    }
+    pages.heading("Verdicts at " + confidence);
+    const std::vector<std::vector<std::string>> rows = verdictRows(summary.report, " at " + confidence);
+    ReportTable table;
+    table.header = rows.front();
+    table.rows.assign(rows.begin() + 1, rows.end());
+    for (const std::vector<std::string>& row : table.rows)
+        table.rowColours.push_back(reportVerdictColour(row[2]));
+    pages.table(table);
+    for (const std::string& line : monteCarloVerdictLines(summary))
+        pages.paragraph(line);
+}
+
+} // namespace
+
+std::string monteCarloReportFileName(const std::string& saveBase) { return saveBase + "MonteCarloReport.pdf"; }
+
+std::vector<ReportBox> saveMonteCarloReport(const pelorinGUIData& firstDraw, const ComplianceReport& firstDrawVerdicts,
+                                            RunReportInputs inputs, const MonteCarloSummary& summary,
+                                            const std::string& fileName)
+{
+    inputs.title = "Pelorin Monte Carlo report";
+    const std::uint64_t firstSeed = firstDraw.simulationParamsNoiseSeed;
+    inputs.resultsOf = " of the first draw (seed " + std::to_string(firstSeed) + ")";
+    const MaskSelection masks = inputs.masks;
+    inputs.moreSections = [&summary, masks, firstSeed](ReportPages& pages) {
+        monteCarloSection(pages, summary, masks, firstSeed);
+    };
+    return saveRunReport(firstDraw, firstDrawVerdicts, inputs, fileName);
+}
+
+} // namespace pelorin

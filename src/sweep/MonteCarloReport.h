@@ -1,0 +1,22 @@
+#pragma once
+// The report of a Monte Carlo case: the run report of its first draw (the setup, one
+// draw's charts and verdicts), then the draws summed up: how many ran, the median,
+// quantile and maximum of MTIE and TDEV with the masks, and the verdicts at the
+// case's confidence. Needs a QApplication; GUI thread only.
+#include "run/MonteCarlo.h"
+#include "run/RunReport.h"
+
+#include <string>
+
+namespace pelorin {
+
+// "<save base>MonteCarloReport.pdf", beside the case's other Monte Carlo files.
+std::string monteCarloReportFileName(const std::string& saveBase);
+
+// Writes it under a temporary name and renames it into place. inputs describe the
+// first draw's run. Throws FileSystemError naming the file, and std::bad_alloc.
+std::vector<ReportBox> saveMonteCarloReport(const pelorinGUIData& firstDraw, const ComplianceReport& firstDrawVerdicts,
+                                            RunReportInputs inputs, const MonteCarloSummary& summary,
+                                            const std::string& fileName);
+
+} // namespace pelorin
