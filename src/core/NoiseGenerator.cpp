@@ -136,35 +136,48 @@ std::vector<double> generateFrequencyNoise(const NoiseCoefficients& h, std::size
         (filterExponent(type) == 1 ? flicker : direct).emplace_back(type, deviation);
     }
 
-    // Side by side: the flicker filter's transforms (whose first plans are the
-    // longest part), each flicker type's input in an array of its own, and the other
-    // types into y in their order. The arrays are then summed in the order of
-    // kNoiseTypes, so the bytes are those of one thread.
+    // Side by side: the flicker filter's plans and taps (whose first plans are the
+    // longest part), each flicker type's input in an array of its own and the other
+    // types into y in their order; the flicker inputs are then summed in the order
+    // of kNoiseTypes and convolved as soon as all are there. Every task writes only
+    // its own arrays, so the bytes are those of one thread.
     std::unique_ptr<PrefixConvolution> convolution;
     std::vector<std::vector<double>> flickerInputs(flicker.size());
+    std::vector<ReadySignal> flickerMade(flicker.size() + 1); // the convolution's taps, then each input
     std::vector<std::function<void()>> tasks;
-    if (!flicker.empty())
-        tasks.push_back([&] { convolution = std::make_unique<PrefixConvolution>(powerLawFilterTaps(1.0, pointCount + 1)); });
+    if (!flicker.empty()) {
+        tasks.push_back([&] {
+            ReadySignal::Release release(flickerMade[0]);
+            convolution = std::make_unique<PrefixConvolution>(powerLawFilterTaps(1.0, pointCount + 1));
+            release.succeed();
+        });
+    }
     for (std::size_t k = 0; k < flicker.size(); ++k)
         tasks.push_back([&, k] {
+            ReadySignal::Release release(flickerMade[k + 1]);
             flickerInputs[k].assign(pointCount + 1, 0.0);
             addType(flickerInputs[k], FilterInput(flicker[k].first, flicker[k].second, stepS, seed), flicker[k].first);
+            release.succeed();
         });
     tasks.push_back([&] {
         for (const auto& [type, deviation] : direct)
             addType(y, FilterInput(type, deviation, stepS, seed), type);
     });
+    if (!flicker.empty())
+        tasks.push_back([&] {
+            for (const ReadySignal& made : flickerMade)
+                made.wait();
+            std::vector<double>& flickerInput = flickerInputs.front();
+            for (std::size_t k = 1; k < flickerInputs.size(); ++k)
+                for (std::size_t j = 0; j < flickerInput.size(); ++j)
+                    flickerInput[j] += flickerInputs[k][j];
+            convolution->apply(flickerInput);
+        });
     runInParallel(tasks, threadCount);
 
-    if (!flicker.empty()) {
-        std::vector<double>& flickerInput = flickerInputs.front();
-        for (std::size_t k = 1; k < flickerInputs.size(); ++k)
-            for (std::size_t j = 0; j < flickerInput.size(); ++j)
-                flickerInput[j] += flickerInputs[k][j];
-        convolution->apply(flickerInput);
+    if (!flicker.empty())
         for (std::size_t i = 0; i < pointCount; ++i)
-            y[i] += flickerInput[i + 1];
-    }
+            y[i] += flickerInputs.front()[i + 1]; // after the other types, as one thread adds them
     return y;
 }
 

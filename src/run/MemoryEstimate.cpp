@@ -41,10 +41,10 @@ constexpr double kHoldoverBytes = 8 + 8 + 16 + 16;
 // And per component simulated by itself: its free-run phase.
 constexpr double kHoldoverPerComponentBytes = 8;
 // The noise is drawn beside the other inputs: each of the two flicker types' inputs
-// and the two transforms of about twice the length, and the drawn series is kept
-// beside its angular frequency (which the per-contributor arrays count) while the
-// chains run.
-constexpr double kNoiseDrawBytes = 8 + 8 + 16 + 16 + 8;
+// and the three transform arrays of about twice the length (taps, series, inverse),
+// and the drawn series is kept beside its angular frequency (which the
+// per-contributor arrays count) while the chains run.
+constexpr double kNoiseDrawBytes = 8 + 8 + 16 + 16 + 16 + 8;
 
 } // namespace
 
