@@ -127,14 +127,19 @@ struct PrefixConvolution::Workspace {
 
 namespace {
 
-// Zero-padded values to transformSize, then their half spectrum, in place.
-void transformPadded(const std::vector<double>& values, fftw_complex* spectrum, std::size_t transformSize,
-                     fftw_plan forward)
+// Values zero-padded to transformSize, as the real input of an in-place transform.
+double* padded(const std::vector<double>& values, fftw_complex* spectrum, std::size_t transformSize)
 {
     double* real = reinterpret_cast<double*>(spectrum);
     std::copy(values.begin(), values.end(), real);
     std::fill(real + values.size(), real + transformSize, 0.0);
-    fftw_execute_dft_r2c(forward, real, spectrum);
+    return real;
+}
+
+// Maps the pages of a spectrum array by writing it once.
+void touch(fftw_complex* spectrum, std::size_t transformSize)
+{
+    std::fill_n(reinterpret_cast<double*>(spectrum), 2 * (transformSize / 2 + 1), 0.0);
 }
 
 } // namespace
@@ -146,12 +151,18 @@ PrefixConvolution::PrefixConvolution(const std::vector<double>& taps) : length_(
     workspace_ = std::make_unique<Workspace>();
     Workspace& w = *workspace_;
     w.transformSize = transformSizeFor(length_);
-    w.forward = planCache().planFor(w.transformSize, Direction::Forward);
     w.tapSpectrum.reset(PlanCache::allocateSpectrum(w.transformSize));
     w.buffer.reset(PlanCache::allocateSpectrum(w.transformSize));
     w.output.reset(PlanCache::allocateSpectrum(w.transformSize));
+    // Every array is written before the forward plan is asked for: on a program's
+    // first convolution of this size the plan may still be in the making on another
+    // thread, and the pages are then mapped meanwhile rather than in apply().
+    double* tapValues = padded(taps, w.tapSpectrum.get(), w.transformSize);
+    touch(w.buffer.get(), w.transformSize);
+    touch(w.output.get(), w.transformSize);
 
-    transformPadded(taps, w.tapSpectrum.get(), w.transformSize, w.forward);
+    w.forward = planCache().planFor(w.transformSize, Direction::Forward);
+    fftw_execute_dft_r2c(w.forward, tapValues, w.tapSpectrum.get());
     const double normalisation = 1.0 / static_cast<double>(w.transformSize);
     for (std::size_t k = 0; k < w.transformSize / 2 + 1; ++k) {
         w.tapSpectrum.get()[k][0] *= normalisation;
@@ -170,7 +181,7 @@ void PrefixConvolution::apply(std::vector<double>& series)
         return;
     Workspace& w = *workspace_;
     fftw_complex* spectrum = w.buffer.get();
-    transformPadded(series, spectrum, w.transformSize, w.forward);
+    fftw_execute_dft_r2c(w.forward, padded(series, spectrum, w.transformSize), spectrum);
     const fftw_complex* taps = w.tapSpectrum.get();
     for (std::size_t k = 0; k < w.transformSize / 2 + 1; ++k) {
         const double re = spectrum[k][0] * taps[k][0] - spectrum[k][1] * taps[k][1];

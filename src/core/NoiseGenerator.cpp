@@ -121,7 +121,7 @@ std::vector<double> generateFrequencyNoise(const NoiseCoefficients& h, std::size
                                            std::uint64_t seed, unsigned threadCount)
 {
     checkInputs(h, stepS);
-    std::vector<double> y(pointCount, 0.0);
+    std::vector<double> y; // made by the task that adds the types without a filter
     if (pointCount == 0)
         return y;
     std::vector<std::pair<NoiseType, double>> direct, flicker; // the types that are on, with their deviations
@@ -146,6 +146,7 @@ std::vector<double> generateFrequencyNoise(const NoiseCoefficients& h, std::size
     std::vector<ReadySignal> flickerMade(flicker.size() + 1); // the convolution's taps, then each input
     std::vector<std::function<void()>> tasks;
     if (!flicker.empty()) {
+        tasks.push_back([pointCount] { planPrefixConvolution(pointCount + 1); });
         tasks.push_back([&] {
             ReadySignal::Release release(flickerMade[0]);
             convolution = std::make_unique<PrefixConvolution>(powerLawFilterTaps(1.0, pointCount + 1));
@@ -160,6 +161,7 @@ std::vector<double> generateFrequencyNoise(const NoiseCoefficients& h, std::size
             release.succeed();
         });
     tasks.push_back([&] {
+        y.assign(pointCount, 0.0);
         for (const auto& [type, deviation] : direct)
             addType(y, FilterInput(type, deviation, stepS, seed), type);
     });
