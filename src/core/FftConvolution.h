@@ -8,8 +8,9 @@
 // FFTW's planner is not thread-safe, its execution is: plans are made once per
 // transform size, under a lock, with FFTW_ESTIMATE (a measured plan could differ
 // from run to run and so change the last bits of the result) and shared by every
-// convolution of that size. Each convolution owns its buffers, so convolutions on
-// different threads do not meet.
+// convolution of that size. The inverse transform goes out of place, into a buffer
+// of its own: FFTW plans it in about a third of the time. Each convolution owns its
+// buffers, so convolutions on different threads do not meet.
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -36,6 +37,13 @@ private:
     std::size_t length_ = 0;
     std::unique_ptr<Workspace> workspace_;
 };
+
+// Makes the plans a convolution of `length` taps transforms with, once per size, so
+// that they can be made beside other work: on a program's first long convolution
+// they take longer than the transforms. Each direction is planned by itself, and a
+// convolution waits only for the plan it needs next: its taps are transformed while
+// the inverse is still being planned.
+void planPrefixConvolution(std::size_t length);
 
 // The smallest size >= n whose prime factors are all 2, 3, 5 or 7: sizes FFTW
 // transforms fast (1 for n = 0).

@@ -4,10 +4,14 @@
 #include "core/FftConvolution.h"
 #include "core/MathConstants.h"
 #include "core/NumberText.h"
+#include "core/ParallelTasks.h"
 #include "core/RandomNormals.h"
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace pelorin {
 
@@ -76,25 +80,25 @@ private:
     double previous_ = 0.0; // w[j-1]
 };
 
-// Adds the type to y, filtering its input on the way: white types need no filter
-// and random walk is a running sum; flicker inputs are only summed here, for the
-// one convolution all flicker types share.
-void addType(std::vector<double>& y, std::vector<double>& flickerInput, FilterInput input, NoiseType type)
+// Adds the type's filtered input to its target: white types need no filter and
+// random walk is a running sum, both into y; a flicker type's input (N + 1 values)
+// is only summed, for the one convolution all flicker types share.
+void addType(std::vector<double>& target, FilterInput input, NoiseType type)
 {
     switch (filterExponent(type)) {
     case 0:
         input.next();
-        for (double& value : y)
+        for (double& value : target)
             value += input.next();
         return;
     case 2: {
         double sum = input.next();
-        for (double& value : y)
+        for (double& value : target)
             value += (sum += input.next());
         return;
     }
     default:
-        for (double& value : flickerInput)
+        for (double& value : target)
             value += input.next();
     }
 }
@@ -114,13 +118,13 @@ std::vector<double> powerLawFilterTaps(double beta, std::size_t count)
 }
 
 std::vector<double> generateFrequencyNoise(const NoiseCoefficients& h, std::size_t pointCount, double stepS,
-                                           std::uint64_t seed)
+                                           std::uint64_t seed, unsigned threadCount)
 {
     checkInputs(h, stepS);
-    std::vector<double> y(pointCount, 0.0);
+    std::vector<double> y; // made by the task that adds the types without a filter
     if (pointCount == 0)
         return y;
-    std::vector<double> flickerInput; // N + 1 values once a flicker type is on
+    std::vector<std::pair<NoiseType, double>> direct, flicker; // the types that are on, with their deviations
     for (NoiseType type : kNoiseTypes) {
         if (h[type] == 0.0)
             continue;
@@ -129,15 +133,53 @@ std::vector<double> generateFrequencyNoise(const NoiseCoefficients& h, std::size
             throw ValueError(std::string("noise coefficient ") + noiseTypeName(type) + " = "
                              + numberToPlainText(h[type]) + " is too large at a step of "
                              + numberToPlainText(stepS) + " s");
-        if (filterExponent(type) == 1 && flickerInput.empty())
-            flickerInput.assign(pointCount + 1, 0.0);
-        addType(y, flickerInput, FilterInput(type, deviation, stepS, seed), type);
+        (filterExponent(type) == 1 ? flicker : direct).emplace_back(type, deviation);
     }
-    if (!flickerInput.empty()) {
-        PrefixConvolution(powerLawFilterTaps(1.0, flickerInput.size())).apply(flickerInput);
+
+    // Side by side: the flicker filter's plans and taps (whose first plans are the
+    // longest part), each flicker type's input in an array of its own and the other
+    // types into y in their order; the flicker inputs are then summed in the order
+    // of kNoiseTypes and convolved as soon as all are there. Every task writes only
+    // its own arrays, so the bytes are those of one thread.
+    std::unique_ptr<PrefixConvolution> convolution;
+    std::vector<std::vector<double>> flickerInputs(flicker.size());
+    std::vector<ReadySignal> flickerMade(flicker.size() + 1); // the convolution's taps, then each input
+    std::vector<std::function<void()>> tasks;
+    if (!flicker.empty()) {
+        tasks.push_back([pointCount] { planPrefixConvolution(pointCount + 1); });
+        tasks.push_back([&] {
+            ReadySignal::Release release(flickerMade[0]);
+            convolution = std::make_unique<PrefixConvolution>(powerLawFilterTaps(1.0, pointCount + 1));
+            release.succeed();
+        });
+    }
+    for (std::size_t k = 0; k < flicker.size(); ++k)
+        tasks.push_back([&, k] {
+            ReadySignal::Release release(flickerMade[k + 1]);
+            flickerInputs[k].assign(pointCount + 1, 0.0);
+            addType(flickerInputs[k], FilterInput(flicker[k].first, flicker[k].second, stepS, seed), flicker[k].first);
+            release.succeed();
+        });
+    tasks.push_back([&] {
+        y.assign(pointCount, 0.0);
+        for (const auto& [type, deviation] : direct)
+            addType(y, FilterInput(type, deviation, stepS, seed), type);
+    });
+    if (!flicker.empty())
+        tasks.push_back([&] {
+            for (const ReadySignal& made : flickerMade)
+                made.wait();
+            std::vector<double>& flickerInput = flickerInputs.front();
+            for (std::size_t k = 1; k < flickerInputs.size(); ++k)
+                for (std::size_t j = 0; j < flickerInput.size(); ++j)
+                    flickerInput[j] += flickerInputs[k][j];
+            convolution->apply(flickerInput);
+        });
+    runInParallel(tasks, threadCount);
+
+    if (!flicker.empty())
         for (std::size_t i = 0; i < pointCount; ++i)
-            y[i] += flickerInput[i + 1];
-    }
+            y[i] += flickerInputs.front()[i + 1]; // after the other types, as one thread adds them
     return y;
 }
 

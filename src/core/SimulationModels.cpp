@@ -221,15 +221,12 @@ void describeNoise(pelorinGUIData& d, const std::vector<double>& y, double stepS
     d.outputDataNoiseGeneratedAdev = std::move(generated.adev);
 }
 
-// The oscillator's noise as angular frequency: the seed's draw of y is described
-// first, then turned into omega0 * y in place.
-std::vector<double> noiseOmega(pelorinGUIData& d, std::size_t n, double stepS, double omega0)
+// The drawn fractional frequency y as angular frequency omega0 * y.
+std::vector<double> noiseAsOmega(const std::vector<double>& y, double omega0)
 {
-    std::vector<double> omega =
-        generateFrequencyNoise(d.simulationParamsNoiseH, n, stepS, d.simulationParamsNoiseSeed);
-    describeNoise(d, omega, stepS);
-    for (double& value : omega)
-        value *= omega0;
+    std::vector<double> omega(y.size());
+    for (std::size_t i = 0; i < y.size(); ++i)
+        omega[i] = y[i] * omega0;
     return omega;
 }
 
@@ -386,56 +383,81 @@ void simulateClosedLoop(pelorinGUIData& d, FreeRunReference reference, Contribut
     const LoopFilters filters = designLoopFilters(d, n);
     const bool components = d.simulationParamsDoSimulateSeparateComponents != 0;
 
-    std::vector<double> omegaWander, omegaDrift, omegaTemperature, omegaNoise;
-    throwIfCancelled(cancel);
-    if (d.simulationParamsIncludeAllanDeviation)
-        omegaWander = wanderOmega(d, n, omega0);
-    throwIfCancelled(cancel);
-    if (d.simulationParamsIncludeDailyDrift)
-        omegaDrift = driftOmega(d, d.outputDataSimulationTimeVector, omega0);
-    throwIfCancelled(cancel);
-    if (d.simulationParamsIncludeTemperature)
-        omegaTemperature = temperatureOmega(d, n, omega0);
-    throwIfCancelled(cancel);
-    std::vector<double> omegaTotal = CalculateTotalOmega(omegaTemperature, omegaDrift, omegaWander, d, n);
-
     // The total and each contributor pass the chain by themselves: independent series,
     // simulated side by side on up to threadCount threads, each written to its own
-    // result, so the results do not depend on the thread count. The noise takes
-    // longest to make: it is drawn by the first task, and the two chains that need it
-    // wait for it while the other contributors' chains go on beside it.
+    // result, so the results do not depend on the thread count. The first task makes
+    // the other contributors' arrays and their sum, which every chain waits for. The
+    // noise takes longest to make: it is drawn by the second task from the start, on
+    // the threads the contributors' chains leave, and the chains that need it wait
+    // for it while the others go on beside it.
     const bool noise = d.simulationParamsIncludeNoise != 0;
-    ReadySignal noiseAdded;
+    std::vector<double> omegaWander, omegaDrift, omegaTemperature, omegaTotal;
+    std::vector<double> noiseY; // the drawn fractional frequency, read by three tasks
+    ReadySignal contributorsMade, noiseDrawn;
     std::vector<std::function<void()>> chains;
+    chains.push_back([&] {
+        ReadySignal::Release release(contributorsMade);
+        throwIfCancelled(cancel);
+        if (d.simulationParamsIncludeAllanDeviation)
+            omegaWander = wanderOmega(d, n, omega0);
+        throwIfCancelled(cancel);
+        if (d.simulationParamsIncludeDailyDrift)
+            omegaDrift = driftOmega(d, d.outputDataSimulationTimeVector, omega0);
+        throwIfCancelled(cancel);
+        if (d.simulationParamsIncludeTemperature)
+            omegaTemperature = temperatureOmega(d, n, omega0);
+        throwIfCancelled(cancel);
+        omegaTotal = CalculateTotalOmega(omegaTemperature, omegaDrift, omegaWander, d, n);
+        release.succeed();
+    });
+    const int componentChains = components ? d.simulationParamsIncludeAllanDeviation
+            + d.simulationParamsIncludeDailyDrift + d.simulationParamsIncludeTemperature : 0;
+    const unsigned noiseThreads = std::max(1, static_cast<int>(threadCount) - 1 - componentChains);
     if (noise)
         chains.push_back([&] {
-            ReadySignal::Release release(noiseAdded);
+            ReadySignal::Release release(noiseDrawn);
             throwIfCancelled(cancel);
-            omegaNoise = noiseOmega(d, n, stepS, omega0);
-            addInto(omegaTotal, omegaNoise); // after the three others, in the order of the files
+            noiseY = generateFrequencyNoise(d.simulationParamsNoiseH, n, stepS, d.simulationParamsNoiseSeed,
+                                            noiseThreads);
             release.succeed();
         });
     auto simulate = [&](std::vector<double>& omega, std::vector<double>& timeErrorNs,
-                        std::vector<double> ContributorSeriesNs::*freeRunPhase, const ReadySignal* after) {
+                        std::vector<double> ContributorSeriesNs::*freeRunPhase, std::function<void()> prepare) {
         const FreeRunTarget keep{reference, freeRun ? &(freeRun->*freeRunPhase) : nullptr};
-        chains.push_back([&omega, &timeErrorNs, keep, stepS, &filters, omega0, cancel, after] {
-            if (after)
-                after->wait();
+        chains.push_back([&omega, &timeErrorNs, keep, stepS, &filters, omega0, cancel, prepare] {
+            prepare();
             timeErrorNs = simulateTimeErrorNs(std::move(omega), stepS, filters, omega0, keep, cancel);
             releaseMemory(omega);
         });
     };
-    const ReadySignal* afterNoise = noise ? &noiseAdded : nullptr;
+    auto afterContributors = [&contributorsMade] { contributorsMade.wait(); };
     if (components && d.simulationParamsIncludeAllanDeviation)
         simulate(omegaWander, d.outputDataTimeErrorDueToAllanDeviationNs, &ContributorSeriesNs::dueToAllanDeviation,
-                 nullptr);
+                 afterContributors);
     if (components && d.simulationParamsIncludeDailyDrift)
-        simulate(omegaDrift, d.outputDataTimeErrorDueToDriftNs, &ContributorSeriesNs::dueToDrift, nullptr);
+        simulate(omegaDrift, d.outputDataTimeErrorDueToDriftNs, &ContributorSeriesNs::dueToDrift, afterContributors);
     if (components && d.simulationParamsIncludeTemperature)
-        simulate(omegaTemperature, d.outputDataTimeErrorDueToTempNs, &ContributorSeriesNs::dueToTemp, nullptr);
-    simulate(omegaTotal, d.outputDataTimeErrorTotalNs, &ContributorSeriesNs::total, afterNoise);
+        simulate(omegaTemperature, d.outputDataTimeErrorDueToTempNs, &ContributorSeriesNs::dueToTemp,
+                 afterContributors);
+    simulate(omegaTotal, d.outputDataTimeErrorTotalNs, &ContributorSeriesNs::total, [&] {
+        contributorsMade.wait();
+        if (!noise)
+            return;
+        noiseDrawn.wait();
+        for (std::size_t i = 0; i < n; ++i)
+            omegaTotal[i] += omega0 * noiseY[i]; // after the three others, in the order of the files
+    });
+    std::vector<double> omegaNoise;
     if (components && noise)
-        simulate(omegaNoise, d.outputDataTimeErrorDueToNoiseNs, &ContributorSeriesNs::dueToNoise, afterNoise);
+        simulate(omegaNoise, d.outputDataTimeErrorDueToNoiseNs, &ContributorSeriesNs::dueToNoise, [&] {
+            noiseDrawn.wait();
+            omegaNoise = noiseAsOmega(noiseY, omega0);
+        });
+    if (noise)
+        chains.push_back([&] {
+            noiseDrawn.wait();
+            describeNoise(d, noiseY, stepS);
+        });
     runInParallel(chains, threadCount);
 }
 

@@ -2,11 +2,16 @@
 
 #include "plot/PlotFacility.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace pelorin {
 
-FigureWriter::FigureWriter() : thread_([this] { saveQueued(); }) {}
+FigureWriter::FigureWriter(unsigned threadCount)
+{
+    for (unsigned k = 0; k < std::max(threadCount, 1u); ++k)
+        threads_.emplace_back([this] { saveQueued(); });
+}
 
 FigureWriter::~FigureWriter()
 {
@@ -15,7 +20,8 @@ FigureWriter::~FigureWriter()
         closing_ = true;
     }
     changed_.notify_all();
-    thread_.join();
+    for (std::thread& thread : threads_)
+        thread.join();
 }
 
 void FigureWriter::save(QImage image, std::string fileName, std::string writtenName)
@@ -36,7 +42,7 @@ bool FigureWriter::failed() const
 void FigureWriter::finish()
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return queue_.empty() && !busy_; });
+    changed_.wait(lock, [this] { return queue_.empty() && busy_ == 0; });
     if (failure_)
         std::rethrow_exception(failure_);
 }
@@ -45,7 +51,7 @@ void FigureWriter::stop()
 {
     std::unique_lock<std::mutex> lock(mutex_);
     queue_.clear();
-    changed_.wait(lock, [this] { return !busy_; });
+    changed_.wait(lock, [this] { return busy_ == 0; });
 }
 
 void FigureWriter::saveQueued()
@@ -57,7 +63,7 @@ void FigureWriter::saveQueued()
             return; // closing, nothing left
         Figure figure = std::move(queue_.front());
         queue_.pop_front();
-        busy_ = true;
+        ++busy_;
         lock.unlock();
         std::exception_ptr failure;
         try {
@@ -66,7 +72,7 @@ void FigureWriter::saveQueued()
             failure = std::current_exception();
         }
         lock.lock();
-        busy_ = false;
+        --busy_;
         if (failure && !failure_)
             failure_ = failure;
         changed_.notify_all();

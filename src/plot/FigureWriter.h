@@ -1,5 +1,5 @@
 #pragma once
-// Saves rendered figures on a thread of its own. Encoding a 1000 x 700 PNG costs
+// Saves rendered figures on threads of their own. Encoding a 1000 x 700 PNG costs
 // several times what drawing it does, and only the drawing needs the GUI thread.
 #include <QImage>
 
@@ -9,13 +9,16 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace pelorin {
 
 class FigureWriter {
 public:
-    FigureWriter();
-    // Saves what is still queued, then ends the thread; failures are dropped here.
+    // Figures are saved in turn by threadCount threads (at least one): a run that
+    // draws many figures fast would otherwise wait for their encoding at its end.
+    explicit FigureWriter(unsigned threadCount = 1);
+    // Saves what is still queued, then ends the threads; failures are dropped here.
     ~FigureWriter();
     FigureWriter(const FigureWriter&) = delete;
     FigureWriter& operator=(const FigureWriter&) = delete;
@@ -28,7 +31,7 @@ public:
     // Waits until every queued figure is saved; rethrows the first failure
     // (FileSystemError naming the file, std::bad_alloc).
     void finish();
-    // Drops the figures not yet started and waits for the one being saved.
+    // Drops the figures not yet started and waits for those being saved.
     void stop();
 
 private:
@@ -42,10 +45,10 @@ private:
         std::string writtenName;
     };
     std::deque<Figure> queue_;
-    bool busy_ = false;
+    unsigned busy_ = 0; // figures being saved
     bool closing_ = false;
     std::exception_ptr failure_;
-    std::thread thread_;
+    std::vector<std::thread> threads_;
 };
 
 } // namespace pelorin

@@ -3,10 +3,14 @@
 #include "core/Errors.h"
 #include "run/ResultOutputs.h"
 
+#include <algorithm>
+
 namespace pelorin {
 
+// Two threads save the figures: a run with components draws a score of them, and a
+// single encoder would still be at work when the files are written.
 BackgroundOutputs::BackgroundOutputs(const SimulatedRun& run, const MaskSelection& masks, unsigned threadCount)
-    : run_(run)
+    : run_(run), figures_(std::min(threadCount, 2u))
 {
     statisticsReady_ = std::async(std::launch::async, [this, &run, &masks, threadCount] {
                            statistics_ = computeRunStatistics(run, threadCount);

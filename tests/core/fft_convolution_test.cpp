@@ -96,6 +96,30 @@ TEST(FftConvolution, ThreadsMeetingANewSizeGetTheSameBytes)
         EXPECT_EQ(0, std::memcmp(result.data(), alone.data(), alone.size() * sizeof(double)));
 }
 
+// The plans of a size may also be made ahead, beside convolutions that need them:
+// each direction is planned once, and the convolutions wait for it.
+TEST(FftConvolution, PlanningAheadBesideConvolutionsChangesNoByte)
+{
+    const std::size_t length = 4001; // a transform size no other test uses
+    const std::vector<double> taps = randomValues(length, 8);
+    std::vector<std::vector<double>> results(3, randomValues(length, 9));
+    std::vector<std::thread> threads;
+    for (int k = 0; k < 2; ++k)
+        threads.emplace_back([length] { planPrefixConvolution(length); });
+    for (std::vector<double>& result : results)
+        threads.emplace_back([&taps, &result] { PrefixConvolution(taps).apply(result); });
+    for (std::thread& thread : threads)
+        thread.join();
+    std::vector<double> alone = randomValues(length, 9);
+    PrefixConvolution(taps).apply(alone);
+    const std::vector<double> expected = directPrefixConvolution(taps, randomValues(length, 9));
+    for (std::size_t n = 0; n < length; n += 97)
+        EXPECT_NEAR(alone[n], expected[n], 1e-9) << n;
+    for (const std::vector<double>& result : results)
+        EXPECT_EQ(0, std::memcmp(result.data(), alone.data(), alone.size() * sizeof(double)));
+    planPrefixConvolution(0); // nothing to plan
+}
+
 TEST(FftConvolution, RefusesASeriesOfAnotherLength)
 {
     PrefixConvolution convolution(std::vector<double>(10, 1.0));

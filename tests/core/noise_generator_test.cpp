@@ -279,6 +279,17 @@ TEST(NoiseGenerator, TheSeedFixesTheSeriesByteForByte)
     const std::vector<double> first = generateFrequencyNoise(h, 5000, kStepS, 77);
     generateFrequencyNoise(h, 7000, kStepS, 78); // other work in between changes nothing
     EXPECT_TRUE(sameBytes(generateFrequencyNoise(h, 5000, kStepS, 77), first));
+    // The types drawn side by side are summed in one order, whatever the threads.
+    for (unsigned threads : {2u, 3u, 8u})
+        EXPECT_TRUE(sameBytes(generateFrequencyNoise(h, 5000, kStepS, 77, threads), first)) << threads;
+    const NoiseCoefficients flickerOnly = [&h] {
+        NoiseCoefficients f;
+        f.flickerPM = h.flickerPM;
+        f.flickerFM = h.flickerFM;
+        return f;
+    }();
+    EXPECT_TRUE(sameBytes(generateFrequencyNoise(flickerOnly, 5000, kStepS, 77, 4),
+                          generateFrequencyNoise(flickerOnly, 5000, kStepS, 77, 1)));
 
     const std::vector<double> next = generateFrequencyNoise(h, 5000, kStepS, 78);
     std::size_t equal = 0;

@@ -325,8 +325,11 @@ TEST(SimulationEngine, TheSeedFixesTheNoiseWhateverTheThreadCount)
         return d;
     };
     const pelorinGUIData one = simulated(7, 1);
-    const pelorinGUIData again = simulated(7, 2);
-    EXPECT_EQ(one.outputDataTimeErrorTotalNs, again.outputDataTimeErrorTotalNs);
+    for (unsigned threads : {2u, 8u}) {
+        const pelorinGUIData again = simulated(7, threads);
+        EXPECT_EQ(one.outputDataTimeErrorTotalNs, again.outputDataTimeErrorTotalNs) << threads;
+        EXPECT_EQ(one.outputDataNoiseGeneratedAdev, again.outputDataNoiseGeneratedAdev) << threads;
+    }
     EXPECT_NE(one.outputDataTimeErrorTotalNs, simulated(8, 1).outputDataTimeErrorTotalNs);
 
     // The oscillator view: the octave grid up to a tenth of the run, the model and the draw.
@@ -340,6 +343,32 @@ TEST(SimulationEngine, TheSeedFixesTheNoiseWhateverTheThreadCount)
     TimeErrorSimulationClosedLoop(off);
     EXPECT_TRUE(off.outputDataNoiseTauS.empty());
     EXPECT_NE(off.outputDataTimeErrorTotalNs, one.outputDataTimeErrorTotalNs);
+}
+
+// The noise is drawn beside the other contributors' chains, its flicker types on
+// threads of their own: every result is the one of a single thread.
+TEST(SimulationEngine, ComponentsWithFlickerNoiseAreTheSameOnManyThreads)
+{
+    auto simulated = [](unsigned threads) {
+        pelorinGUIData d = driftRecord();
+        addTemperature(d, 1000, 0.1);
+        addNoise(d, 4);
+        d.simulationParamsNoiseH.flickerPM = 1e-22;
+        d.simulationParamsNoiseH.flickerFM = 1e-22;
+        useHybrid(d, 2);
+        d.simulationParamsDoSimulateSeparateComponents = 1;
+        TimeErrorSimulationClosedLoop(d, threads);
+        return d;
+    };
+    const pelorinGUIData one = simulated(1);
+    for (unsigned threads : {3u, 12u}) {
+        const pelorinGUIData many = simulated(threads);
+        EXPECT_EQ(many.outputDataTimeErrorTotalNs, one.outputDataTimeErrorTotalNs) << threads;
+        EXPECT_EQ(many.outputDataTimeErrorDueToNoiseNs, one.outputDataTimeErrorDueToNoiseNs) << threads;
+        EXPECT_EQ(many.outputDataTimeErrorDueToTempNs, one.outputDataTimeErrorDueToTempNs) << threads;
+        EXPECT_EQ(many.outputDataNoiseGeneratedAdev, one.outputDataNoiseGeneratedAdev) << threads;
+    }
+    EXPECT_GT(largestMagnitude(one.outputDataTimeErrorDueToNoiseNs), 0.0);
 }
 
 TEST(SimulationEngine, ComponentsStayEmptyWhenNotRequested)

@@ -1,4 +1,4 @@
-// Figures saved on a thread of their own: every queued figure lands as PNG, a failure
+// Figures saved on threads of their own: every queued figure lands as PNG, a failure
 // names its file, and stopping drops what has not started.
 #include "core/Errors.h"
 #include "plot/FigureWriter.h"
@@ -19,17 +19,21 @@ TEST(FigureWriter, SavesEveryQueuedFigureAsThePlotFacilityWould)
     const std::vector<double> x = {0.0, 1.0, 2.0};
     const std::vector<double> y = {1.0, -1.0, 4.0};
     plotAndSaveData(x, y, dir.filePath("direct.png").toStdString(), 0, 0, "Time (s)", "TE (ns)");
-    FigureWriter writer;
-    for (const char* name : {"a.png", "b.png", "c.png"})
-        writer.save(renderFigure(x, y, 0, 0, "Time (s)", "TE (ns)"), dir.filePath(name).toStdString());
-    writer.finish();
     QFile direct(dir.filePath("direct.png"));
     ASSERT_TRUE(direct.open(QIODevice::ReadOnly));
     const QByteArray expected = direct.readAll();
-    for (const char* name : {"a.png", "b.png", "c.png"}) {
-        QFile saved(dir.filePath(name));
-        ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << name;
-        EXPECT_EQ(saved.readAll(), expected) << name;
+    // Several threads save figures side by side, each to the same bytes.
+    for (unsigned threads : {1u, 3u}) {
+        FigureWriter writer(threads);
+        const QString prefix = QString::number(threads);
+        for (const char* name : {"a.png", "b.png", "c.png", "d.png", "e.png"})
+            writer.save(renderFigure(x, y, 0, 0, "Time (s)", "TE (ns)"), dir.filePath(prefix + name).toStdString());
+        writer.finish();
+        for (const char* name : {"a.png", "b.png", "c.png", "d.png", "e.png"}) {
+            QFile saved(dir.filePath(prefix + name));
+            ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << threads << name;
+            EXPECT_EQ(saved.readAll(), expected) << threads << name;
+        }
     }
 }
 
@@ -37,12 +41,15 @@ TEST(FigureWriter, AFailureNamesItsFileAndTheOthersAreStillSaved)
 {
     QTemporaryDir dir;
     const QImage figure = renderFigure({0.0, 1.0}, {0.0, 1.0});
-    FigureWriter writer;
-    writer.save(figure, dir.filePath("missing/folder.png").toStdString());
-    writer.save(figure, dir.filePath("after.png").toStdString());
-    expectFailure<FileSystemError>("missing/folder.png", [&writer] { writer.finish(); });
-    EXPECT_TRUE(writer.failed());
-    EXPECT_TRUE(QFile::exists(dir.filePath("after.png")));
+    for (unsigned threads : {1u, 2u}) {
+        FigureWriter writer(threads);
+        const QString after = QString("after%1.png").arg(threads);
+        writer.save(figure, dir.filePath("missing/folder.png").toStdString());
+        writer.save(figure, dir.filePath(after).toStdString());
+        expectFailure<FileSystemError>("missing/folder.png", [&writer] { writer.finish(); });
+        EXPECT_TRUE(writer.failed());
+        EXPECT_TRUE(QFile::exists(dir.filePath(after))) << threads;
+    }
 }
 
 TEST(FigureWriter, StopDropsFiguresNotYetStarted)
