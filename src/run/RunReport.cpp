@@ -107,15 +107,6 @@ KeyValues setupRows(const pelorinGUIData& d, const RunReportInputs& inputs)
     return rows;
 }
 
-QColor verdictColour(const std::string& verdict)
-{
-    if (verdict.rfind("PASS", 0) == 0)
-        return QColor(220, 242, 220);
-    if (verdict.rfind("FAIL", 0) == 0)
-        return QColor(250, 215, 215);
-    return QColor(252, 238, 200);
-}
-
 ReportTable tableOf(std::vector<std::vector<std::string>> rows)
 {
     ReportTable table;
@@ -133,7 +124,7 @@ void verdictSection(ReportPages& pages, const ComplianceReport& report)
     }
     ReportTable table = tableOf(verdictRows(report));
     for (const std::vector<std::string>& row : table.rows)
-        table.rowColours.push_back(verdictColour(row[2]));
+        table.rowColours.push_back(reportVerdictColour(row[2]));
     pages.table(table);
     pages.paragraph(report.statusText());
 }
@@ -189,7 +180,7 @@ void budgetSection(ReportPages& pages, const pelorinGUIData& d)
         table.header.push_back(name);
         table.rows.back().push_back(number(ns));
     }
-    table.rowColours = {verdictColour(budget.marginNs() >= 0 ? "PASS" : "FAIL")};
+    table.rowColours = {reportVerdictColour(budget.marginNs() >= 0 ? "PASS" : "FAIL")};
     pages.table(table);
     pages.paragraph(budgetSentence(*d.budget) + ". Every part in ns, added worst case as the G.8271.1 example adds them.");
 }
