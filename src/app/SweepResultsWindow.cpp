@@ -3,8 +3,10 @@
 #include "app/NamedObject.h"
 #include "app/SweepSummaryTable.h"
 #include "app/UserPrompts.h"
+#include "core/Errors.h"
 #include "plot/SweepFigures.h"
 #include "sweep/Charts.h"
+#include "sweep/SweepReport.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -61,6 +63,7 @@ SweepResultsWindow::SweepResultsWindow(SweepResultFiles files, UserPrompts& prom
     connect(pushbuttonOpenPoint, &QPushButton::clicked, this, &SweepResultsWindow::PushbuttonOpenPointCallback);
     connect(pushbuttonSaveSummaryAs, &QPushButton::clicked, this,
             &SweepResultsWindow::PushbuttonSaveSummaryAsCallback);
+    connect(pushButtonExportReport, &QPushButton::clicked, this, &SweepResultsWindow::PushButtonExportReportCallback);
     resize(1200, 900);
 }
 
@@ -116,6 +119,8 @@ void SweepResultsWindow::arrange()
     pushbuttonOpenPoint = named(new QPushButton("Open Point"), "pushbuttonOpenPoint");
     pushbuttonOpenPoint->setToolTip("Load the chosen row's case into the main window");
     pushbuttonSaveSummaryAs = named(new QPushButton("Save Summary As..."), "pushbuttonSaveSummaryAs");
+    pushButtonExportReport = named(new QPushButton("Export Report..."), "pushButtonExportReport");
+    pushButtonExportReport->setToolTip("Write the sweep's PDF report: its parameters, charts and summary table");
     auto* splitter = named(new QSplitter(Qt::Vertical), "splitterSweepResults");
     splitter->addWidget(tableSweepSummary);
     splitter->addWidget(tabSweepCharts);
@@ -124,6 +129,7 @@ void SweepResultsWindow::arrange()
     auto* buttons = new QHBoxLayout();
     buttons->addWidget(pushbuttonOpenPoint);
     buttons->addWidget(pushbuttonSaveSummaryAs);
+    buttons->addWidget(pushButtonExportReport);
     buttons->addStretch();
     auto* layout = named(new QVBoxLayout(), "layoutSweepResults");
     layout->addWidget(labelSweepResults);
@@ -177,6 +183,20 @@ void SweepResultsWindow::PushbuttonSaveSummaryAsCallback()
     if (!file.copy(target))
         prompts_.warning(kSweepResultsTitle, "FileSystemError: cannot save the summary as \"" + target
                                                  + "\": " + file.errorString() + ".");
+}
+
+void SweepResultsWindow::PushButtonExportReportCallback()
+{
+    const std::string saveBase = sweepSaveBaseFor(files_.summaryFile);
+    const QString target = prompts_.saveFileNameIn("Export the sweep's report", "PDF files (*.pdf);;All files (*)",
+                                                   QString::fromStdString(sweepReportFileName(saveBase)));
+    if (target.isEmpty())
+        return;
+    try {
+        saveSweepReport(files_.results, saveBase, target.toStdString());
+    } catch (const std::exception& e) {
+        prompts_.warning(kSweepResultsTitle, QString::fromStdString(failureKindAndText(e) + "."));
+    }
 }
 
 } // namespace pelorin

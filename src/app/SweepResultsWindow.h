@@ -4,7 +4,7 @@
 // PNGs: max |TE| against the first numeric parameter with the masks, and every
 // point's MTIE and TDEV. A click on a row highlights that point's curves. "Open
 // Point" loads the chosen point's case into the main window; "Save Summary As..."
-// copies the summary file.
+// copies the summary file; "Export Report..." writes the sweep's PDF report.
 #include "sweep/ResultFiles.h"
 
 #include <QWidget>
@@ -44,6 +44,7 @@ public:
     QCustomPlot* plotSweepTDEV = nullptr;
     QPushButton* pushbuttonOpenPoint = nullptr;
     QPushButton* pushbuttonSaveSummaryAs = nullptr;
+    QPushButton* pushButtonExportReport = nullptr;
 
     // Open Point: loads the point (its index in the sweep) into the main window.
     std::function<void(std::size_t point)> openPoint;
@@ -55,6 +56,7 @@ public:
 
     void PushbuttonOpenPointCallback();
     void PushbuttonSaveSummaryAsCallback();
+    void PushButtonExportReportCallback();
 
     const SweepResultFiles& files() const { return files_; }
 

@@ -3,6 +3,7 @@
 // by how it ended and what the masks said, sortable by any column (numbers as
 // numbers, empty cells last).
 #include "sweep/Results.h"
+#include "sweep/RowVerdict.h"
 
 #include <QColor>
 #include <QSortFilterProxyModel>
@@ -10,12 +11,6 @@
 
 namespace pelorin {
 
-// How a row reads at a glance.
-enum class RowVerdict { Pass, Fail, Incomplete, Refused, Failed, Cancelled };
-
-// Done points by their verdict cells (FAIL over INCOMPLETE over PASS; no mask: pass),
-// the others by their status (missing reads as failed).
-RowVerdict rowVerdict(const SweepResults& results, std::size_t point);
 QColor rowColour(RowVerdict verdict);
 // "Green: done, every mask passed; red: a mask failed; ...": what the colours mean.
 QString rowColoursText();

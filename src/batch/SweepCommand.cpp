@@ -110,6 +110,7 @@ int runSweepCommand(const BatchArguments& arguments, const QByteArray& caseText,
         std::cerr << "pelorin-batch: " << e.what() << '\n';
         return kBatchUnusable;
     }
+    sweep.report = sweep.report || arguments.report;
     try {
         if (arguments.emitPoints)
             return emitPoints(sweep, *arguments.emitPoints);

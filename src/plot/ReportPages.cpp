@@ -23,9 +23,6 @@ constexpr double kFigureGapPt = 12.0;
 // A figure is laid out at this width before it is scaled onto the page, which keeps
 // its fonts readable at half the page's width.
 constexpr double kFigureLayoutWidth = 500.0;
-// Figures on a page are a little flatter than the saved ones, so that four of them
-// leave room for the setup and the verdicts on the first page.
-constexpr double kFigureAspect = 0.6;
 constexpr double kFlattestFigureAspect = 0.33;
 const QColor kRuleColour(150, 150, 150);
 const QColor kHeaderFill(225, 230, 238);
@@ -212,15 +209,20 @@ void ReportPages::keyValues(const std::vector<std::pair<std::string, std::string
         const std::vector<QString> keyLines = wrappedLines(QString::fromStdString(row.first), bold, keyWidth - 8);
         const std::vector<QString> valueLines =
             wrappedLines(QString::fromStdString(row.second), font, contentWidth() - keyWidth);
-        const double height = lineHeight(font) * static_cast<double>(std::max(keyLines.size(), valueLines.size()));
-        makeRoom(height);
-        for (std::size_t k = 0; k < keyLines.size(); ++k)
-            drawLine(keyLines[k], bold, QRectF(kReportMarginPt, y_ + k * lineHeight(font), keyWidth - 8,
-                                               lineHeight(font)));
-        for (std::size_t k = 0; k < valueLines.size(); ++k)
-            drawLine(valueLines[k], font,
-                     QRectF(valueX, y_ + k * lineHeight(font), contentWidth() - keyWidth, lineHeight(font)));
-        y_ += height;
+        makeRoom(lineHeight(font) * static_cast<double>(std::max(keyLines.size(), valueLines.size())));
+        // Each line's top is the one above's bottom, added as drawWrapped adds them, so
+        // that rounding never lets two lines overlap.
+        double top = y_;
+        for (const QString& line : keyLines) {
+            drawLine(line, bold, QRectF(kReportMarginPt, top, keyWidth - 8, lineHeight(font)));
+            top += lineHeight(font);
+        }
+        double valueTop = y_;
+        for (const QString& line : valueLines) {
+            drawLine(line, font, QRectF(valueX, valueTop, contentWidth() - keyWidth, lineHeight(font)));
+            valueTop += lineHeight(font);
+        }
+        y_ = std::max(top, valueTop);
     }
     y_ += 3;
 }
@@ -287,6 +289,15 @@ std::vector<double> columnWidths(const ReportTable& table, double available)
 
 } // namespace
 
+void ReportPages::drawCellLines(const std::vector<QString>& lines, const QFont& font, double x, double width)
+{
+    double top = y_ + kCellPaddingPt; // added line by line, as the rows add up
+    for (const QString& line : lines) {
+        drawLine(line, font, QRectF(x + kCellPaddingPt, top, width - 2 * kCellPaddingPt, lineHeight(font)));
+        top += lineHeight(font);
+    }
+}
+
 void ReportPages::tableHeader(const ReportTable& table, const std::vector<double>& widths)
 {
     const QFont font = reportFont(table.fontPt, true);
@@ -301,10 +312,7 @@ void ReportPages::tableHeader(const ReportTable& table, const std::vector<double
     painter_->fillRect(QRectF(kReportMarginPt, y_, contentWidth(), height), kHeaderFill);
     double x = kReportMarginPt;
     for (std::size_t c = 0; c < widths.size(); ++c) {
-        for (std::size_t k = 0; k < cells[c].size(); ++k)
-            drawLine(cells[c][k], font,
-                     QRectF(x + kCellPaddingPt, y_ + kCellPaddingPt + k * lineHeight(font),
-                            widths[c] - 2 * kCellPaddingPt, lineHeight(font)));
+        drawCellLines(cells[c], font, x, widths[c]);
         x += widths[c];
     }
     y_ += height;
@@ -333,10 +341,7 @@ void ReportPages::tableRow(const ReportTable& table, std::size_t row, const std:
     painter_->drawLine(rowRect.bottomLeft(), rowRect.bottomRight());
     double x = kReportMarginPt;
     for (std::size_t c = 0; c < widths.size(); ++c) {
-        for (std::size_t k = 0; k < cells[c].size(); ++k)
-            drawLine(cells[c][k], font,
-                     QRectF(x + kCellPaddingPt, y_ + kCellPaddingPt + k * lineHeight(font),
-                            widths[c] - 2 * kCellPaddingPt, lineHeight(font)));
+        drawCellLines(cells[c], font, x, widths[c]);
         x += widths[c];
     }
     y_ += height;
@@ -355,12 +360,12 @@ void ReportPages::table(const ReportTable& table)
     y_ += 6;
 }
 
-void ReportPages::figures(const std::vector<ReportFigure>& row, int perRow, bool fillPage)
+void ReportPages::figures(const std::vector<ReportFigure>& row, int perRow, bool fillPage, double aspect)
 {
     const QFont captionFont = reportFont(8.5, true);
     const double width = (contentWidth() - kFigureGapPt * (perRow - 1)) / perRow;
     const double captionHeight = lineHeight(captionFont);
-    double height = width * kFigureAspect;
+    double height = width * aspect;
     if (fillPage) {
         // Every row on what is left of this page, a little flatter if need be; when
         // that would flatten them too far, they start the next page at full height.

@@ -26,6 +26,9 @@ namespace pelorin {
 constexpr double kReportPageWidthPt = 595.0;
 constexpr double kReportPageHeightPt = 842.0;
 constexpr double kReportMarginPt = 40.0;
+// Figures on a page are a little flatter than the saved ones, so that four of them
+// leave room for the setup and the verdicts on the first page of a run's report.
+constexpr double kReportFigureAspect = 0.6;
 
 struct ReportTable {
     std::vector<std::string> header;
@@ -72,9 +75,11 @@ public:
     // Rows of "name: value", the names in a column of their own.
     void keyValues(const std::vector<std::pair<std::string, std::string>>& rows);
     void table(const ReportTable& table);
-    // Up to perRow figures side by side across the page, row under row. fillPage:
-    // the rows share what is left of the page when they fit in it not too flat.
-    void figures(const std::vector<ReportFigure>& row, int perRow = 2, bool fillPage = false);
+    // Up to perRow figures side by side across the page, row under row, each aspect
+    // (height / width) as tall as it is wide. fillPage: the rows share what is left of
+    // the page when they fit in it not too flat.
+    void figures(const std::vector<ReportFigure>& row, int perRow = 2, bool fillPage = false,
+                 double aspect = kReportFigureAspect);
     // Starts the next page, unless the current one is still empty.
     void newPage();
 
@@ -91,6 +96,7 @@ private:
     void drawLine(const QString& text, const QFont& font, const QRectF& rect, int flags = 0);
     double drawWrapped(const std::string& text, const QFont& font, double x, double width);
     void drawFooter();
+    void drawCellLines(const std::vector<QString>& lines, const QFont& font, double x, double width);
     void tableHeader(const ReportTable& table, const std::vector<double>& widths);
     void tableRow(const ReportTable& table, std::size_t row, const std::vector<double>& widths);
 
@@ -105,8 +111,8 @@ private:
     bool finished_ = false;
 };
 
-// The background of a row by its verdict word: PASS green, FAIL red, anything else
-// (INCOMPLETE, refused, failed) amber.
+// The background of a row by its verdict word: "PASS..." green, "FAIL..." red, and
+// amber for anything else (incomplete, refused, failed, not judged).
 QColor reportVerdictColour(const std::string& verdict);
 
 // Lines of text wrapped to a width in the font, as the pages wrap them.

@@ -3,6 +3,7 @@
 #include "sweep/Charts.h"
 #include "sweep/PointFolder.h"
 #include "sweep/ResultFiles.h"
+#include "sweep/SweepReport.h"
 #include "core/ComplianceVerdict.h"
 
 namespace pelorin {
@@ -79,6 +80,8 @@ SweepCounts collectSweep(const SweepSetting& sweep, const std::string& folder, s
     const SweepResults results = sweepResults(sweep, rows);
     writeSweepCurves(sweep.path("SweepCurves.csv"), results);
     saveSweepCharts(sweep, results);
+    if (sweep.report)
+        saveSweepReport(results, sweep.saveBase, sweepReportFileName(sweep.saveBase));
     return counts;
 }
 

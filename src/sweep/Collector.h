@@ -27,9 +27,10 @@ struct SweepCounts {
 
 // Reads "<folder>/point-0001Row.csv" ... for every point, writes
 // "<saveBase>SweepSummary.csv" (a missing or unusable row file gives a "missing" row
-// saying why), "<saveBase>SweepCurves.csv" (ResultFiles.h) and the charts, and lists
-// the missing points on `out`, one line each. Throws FileSystemError when the summary,
-// the curves or a chart cannot be written.
+// saying why), "<saveBase>SweepCurves.csv" (ResultFiles.h), the charts and, when the
+// sweep asks for it, "<saveBase>SweepReport.pdf" (SweepReport.h), and lists the
+// missing points on `out`, one line each. Throws FileSystemError when the summary,
+// the curves, a chart or the report cannot be written.
 SweepCounts collectSweep(const SweepSetting& sweep, const std::string& folder, std::ostream& out);
 
 // "Sweep: 40 points: 38 done, 1 refused, 1 failed[, 2 missing][, 3 cancelled]. Summary:

@@ -1,5 +1,6 @@
 #include "sweep/Setting.h"
 
+#include "case/CaseFields.h"
 #include "case/CaseFile.h"
 
 #include <QJsonDocument>
@@ -21,6 +22,12 @@ BatchCase firstPoint(const QByteArray& caseText, const SweepPlan& plan, const QS
     return parseCase(pointCaseText(caseText, plan, 0, caseFolder, std::string()), caseFolder);
 }
 
+// The sweep's own "report" (its points have it taken out, so their reading cannot check it).
+bool caseAsksForReport(const QByteArray& caseText)
+{
+    return CaseFields(QJsonDocument::fromJson(caseText).object(), "").flag("report").value_or(false);
+}
+
 } // namespace
 
 SweepSetting readSweepSetting(const QByteArray& caseText, const QString& caseFolder,
@@ -31,6 +38,7 @@ SweepSetting readSweepSetting(const QByteArray& caseText, const QString& caseFol
     setting.caseFolder = caseFolder;
     setting.plan = readSweepPlan(caseText);
     checkSweepPoints(caseText, setting.plan, caseFolder);
+    setting.report = caseAsksForReport(caseText);
     setting.saveBase = saveBaseOverride ? *saveBaseOverride : caseSaveBase(caseText);
     const BatchCase first = firstPoint(caseText, setting.plan, caseFolder);
     setting.masks = loadMaskSelection(first.masks);

@@ -22,6 +22,8 @@ struct SweepSetting {
     std::string saveBase; // the sweep's: --out, or the case's saveBase
     MaskSelection masks;
     SummaryColumns columns;
+    // The sweep's PDF report is written with its summary: the case's "report": true, or --report.
+    bool report = false;
 
     // "<saveBase>SweepSummary.csv" and the like.
     std::string path(const char* suffix) const { return saveBase + suffix; }

@@ -1,7 +1,8 @@
 // The sweep's results window, opened from a summary and its curves by Sweep > Open
 // Sweep Results...: the table's rows coloured by how each point ended, sorted as
 // numbers with empty cells last, a row's curves highlighted on the charts, Open Point
-// with the point's own case, Save Summary As..., and the files it refuses.
+// with the point's own case, Save Summary As..., Export Report..., and the files it
+// refuses.
 #include "app/PelorinGUI.h"
 #include "app/SweepResultsWindow.h"
 #include "app/SweepSummaryTable.h"
@@ -10,12 +11,15 @@
 #include "sweep/PointFolder.h"
 #include "sweep/ResultFiles.h"
 #include "sweep/Setting.h"
+#include "sweep/SweepReport.h"
 #include "support/RecordingPrompts.h"
+#include "support/ReportChecks.h"
 #include "support/RunScenario.h"
 #include "support/TemporarySettings.h"
 #include "batch/BatchTestSupport.h" // readable QStrings in failures
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QStatusBar>
@@ -132,7 +136,7 @@ TEST_F(SweepResultsWindowTest, RowsAreColouredByHowEachPointEnded)
     EXPECT_TRUE(prompts.warnings.empty());
     EXPECT_TRUE(results.isVisible());
     for (const char* name : {"labelSweepResults", "tableSweepSummary", "tabSweepCharts", "plotSweepMaxTE",
-                             "plotSweepMTIE", "plotSweepTDEV", "pushbuttonOpenPoint", "pushbuttonSaveSummaryAs"})
+                             "plotSweepMTIE", "plotSweepTDEV", "pushbuttonOpenPoint", "pushbuttonSaveSummaryAs", "pushButtonExportReport"})
         EXPECT_NE(results.findChild<QWidget*>(name), nullptr) << name;
     EXPECT_TRUE(results.labelSweepResults->text().contains("6 points: 3 done, 1 refused, 1 failed, 1 cancelled"));
     const QAbstractItemModel* model = results.tableSweepSummary->model();
@@ -233,6 +237,57 @@ TEST_F(SweepResultsWindowTest, SaveSummaryAsCopiesTheSummary)
     results.pushbuttonSaveSummaryAs->click();
     ASSERT_EQ(prompts.warnings.size(), 1u);
     EXPECT_TRUE(prompts.warnings[0].text.startsWith("FileSystemError: cannot save the summary as"));
+}
+
+TEST_F(SweepResultsWindowTest, ExportReportWritesTheSweepsReportWhereTheUserChooses)
+{
+    SweepResultsWindow& results = open();
+    const QString chosen = work.filePath("chosen.pdf");
+    prompts.saveFileAnswers = {chosen};
+    results.pushButtonExportReport->click();
+    EXPECT_TRUE(prompts.warnings.empty()) << prompts.warnings.front().text.toStdString();
+    ASSERT_EQ(prompts.saveFileFolders.size(), 1u);
+    EXPECT_EQ(prompts.saveFileFolders[0], work.filePath("chainSweepReport.pdf")) << "offered beside the summary";
+    EXPECT_EQ(prompts.saveFileFilters[0], "PDF files (*.pdf);;All files (*)");
+    const QString text = pelorin::test::pdfText(chosen.toStdString());
+    EXPECT_TRUE(text.contains("Pelorin sweep report"));
+    EXPECT_TRUE(text.contains("6 points: 3 done, 1 refused, 1 failed, 1 cancelled")) << text.toStdString();
+    for (const char* word : {"PASS", "FAIL", "INCOMPLETE", "cancelled"})
+        EXPECT_TRUE(text.contains(word)) << word;
+
+    // Cancelled: nothing written, nothing said.
+    results.pushButtonExportReport->click();
+    EXPECT_TRUE(prompts.warnings.empty());
+    EXPECT_FALSE(QFile::exists(work.filePath("chainSweepReport.pdf")));
+}
+
+TEST_F(SweepResultsWindowTest, AReportThatCannotBeWrittenIsWarnedOfAndTheWindowKeepsItsResults)
+{
+    SweepResultsWindow& results = open();
+    const QString target = work.filePath("no/folder/report.pdf");
+    prompts.saveFileAnswers = {target};
+    results.pushButtonExportReport->click();
+    ASSERT_EQ(prompts.warnings.size(), 1u);
+    EXPECT_EQ(prompts.warnings[0].title, "Sweep Results Error!");
+    EXPECT_EQ(prompts.warnings[0].text, "FileSystemError: cannot write the report file '" + target + "'.");
+    EXPECT_FALSE(QFile::exists(target));
+
+    // A folder where the report should go: refused, the folder left as it was, no temporary beside it.
+    ASSERT_TRUE(QDir(work.path()).mkdir("taken.pdf"));
+    const QStringList before = QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    prompts.saveFileAnswers = {work.filePath("taken.pdf")};
+    results.pushButtonExportReport->click();
+    ASSERT_EQ(prompts.warnings.size(), 2u);
+    EXPECT_TRUE(prompts.warnings[1].text.startsWith("FileSystemError: ")) << prompts.warnings[1].text.toStdString();
+    EXPECT_TRUE(prompts.warnings[1].text.contains("taken.pdf")) << prompts.warnings[1].text.toStdString();
+    EXPECT_EQ(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    EXPECT_EQ(results.tableSweepSummary->model()->rowCount(), 6) << "the results stay on show";
+
+    // And a later export still works.
+    prompts.saveFileAnswers = {work.filePath("after.pdf")};
+    results.pushButtonExportReport->click();
+    EXPECT_EQ(prompts.warnings.size(), 2u);
+    EXPECT_GT(pelorin::test::pdfPageCount(work.filePath("after.pdf").toStdString()), 0);
 }
 
 TEST_F(SweepResultsWindowTest, ResultsWithoutCurvesStillShowTheirTableAndOtherFilesAreRefused)

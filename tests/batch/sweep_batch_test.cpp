@@ -1,9 +1,10 @@
 // Sweeps as a user runs them with pelorin-batch: the points run here in parallel, the
-// summary and its figures, points that are refused or fail, --summary-only, and the
-// points emitted, run by GNU parallel and collected.
+// summary and its figures, points that are refused or fail, --summary-only, the
+// points emitted, run by GNU parallel and collected, and the sweep's PDF report.
 #include "BatchTestSupport.h"
 
 #include "core/NumberText.h"
+#include "support/ReportChecks.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -93,6 +94,12 @@ protected:
     }
 
     QStringList summary() const { return readLines(path("results/swSweepSummary.csv")); }
+
+    // The sweep case, asking for its report.
+    static QString withReport(const QString& sweep)
+    {
+        return QString(kDriftSweep).arg(sweep).replace("\"mode\"", "\"report\": true, \"mode\"");
+    }
 };
 
 TEST_F(SweepBatchTest, EachPointWritesTheFilesAndFiguresOfItsSingleRun)
@@ -364,6 +371,50 @@ TEST_F(SweepBatchTest, APlainCasesSummaryRowHasNoParameterColumnsAndItsWriteFail
     EXPECT_EQ(unwritable.exitCode, 1);
     EXPECT_TRUE(unwritable.standardError.contains("pelorin-batch: cannot write the summary row: FileSystemError: "))
         << unwritable.standardError.toStdString();
+}
+
+TEST_F(SweepBatchTest, TheReportIsWrittenWhenTheCaseOrTheCommandLineAsksForIt)
+{
+    const QString sweep = R"({"dailyDrift.ppbPerDay": [1, 50]})";
+    const QString report = path("results/swSweepReport.pdf");
+    const BatchRun plain = runSweep(sweep, {"--summary-only"});
+    ASSERT_EQ(plain.exitCode, 0) << plain.standardError.toStdString();
+    EXPECT_FALSE(QFile::exists(report)) << "not asked for";
+
+    const BatchRun asked = runCaseText(withReport(sweep), {"--summary-only"});
+    ASSERT_EQ(asked.exitCode, 0) << asked.standardError.toStdString();
+    const QString text = test::pdfText(report.toStdString());
+    EXPECT_TRUE(text.contains("Pelorin sweep report")) << text.toStdString();
+    EXPECT_TRUE(text.contains("2 points: 2 done, 0 refused, 0 failed"));
+    EXPECT_TRUE(text.contains(QRegularExpression("\\n *50 +done ")));
+    EXPECT_TRUE(text.contains("swSweepSummary.csv"));
+    EXPECT_EQ(QDir(resultsFolder()).entryList({"*.pdf"}, QDir::Files), QStringList({"swSweepReport.pdf"}))
+        << "the sweep's report alone: its points write none";
+
+    // Points run elsewhere and collected with --report.
+    QFile::remove(report);
+    writeText(path("case.json"), QString(kDriftSweep).arg(sweep));
+    ASSERT_EQ(runBatch(dir_.path(), {"case.json", "--emit-points", "points"}).exitCode, 0);
+    for (const char* point : {"points/point-0001", "points/point-0002"})
+        ASSERT_EQ(runBatch(dir_.path(), {QString(point) + ".json", "--summary-only", "--summary-row",
+                                         QString(point) + "Row.csv"})
+                      .exitCode,
+                  0);
+    const BatchRun collected = runBatch(dir_.path(), {"--collect", "points", "case.json", "--report"});
+    ASSERT_EQ(collected.exitCode, 0) << collected.standardError.toStdString();
+    EXPECT_TRUE(test::pdfText(report.toStdString()).contains("2 points: 2 done, 0 refused, 0 failed"));
+
+    // A report that cannot be put in place fails the sweep, naming it.
+    QFile::remove(report);
+    ASSERT_TRUE(QDir().mkpath(report));
+    const BatchRun blocked = runCaseText(withReport(sweep), {"--summary-only"});
+    EXPECT_EQ(blocked.exitCode, 1);
+    EXPECT_TRUE(blocked.standardError.contains("pelorin-batch: FileSystemError: ")) << blocked.standardError.toStdString();
+    EXPECT_TRUE(blocked.standardError.contains("swSweepReport.pdf")) << blocked.standardError.toStdString();
+    EXPECT_TRUE(QFileInfo(report).isDir());
+    EXPECT_EQ(QDir(resultsFolder()).entryList({"*SweepReport*"}, QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList({"swSweepReport.pdf"}))
+        << "no temporary left beside it";
 }
 
 TEST_F(SweepBatchTest, PointsRunByGnuParallelCollectToTheSameSummary)
