@@ -2,12 +2,14 @@
 
 #include "core/Errors.h"
 #include "core/NumberText.h"
+#include "core/ParallelTasks.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -335,10 +337,12 @@ public:
     char* cursor() { return buffer_.data() + used_; }
 
     // Text of any length, after what the buffer holds.
-    void put(const std::string& text)
+    void put(const std::string& text) { put(text.data(), text.size()); }
+
+    void put(const char* text, std::size_t size)
     {
         flush();
-        if (std::fwrite(text.data(), 1, text.size(), file_) != text.size())
+        if (std::fwrite(text, 1, size, file_) != size)
             fail(errno);
     }
 
@@ -448,15 +452,75 @@ void appendColumnToCSVFile(const std::string& fileName, const Matrix& dataToWrit
     replaceWithTemporary(temporaryName, fileName);
 }
 
-void writeCSVColumns(const std::string& fileName, const std::vector<CsvColumn>& columns)
+void writeCSVColumns(const std::string& fileName, const std::vector<CsvColumn>& columns, unsigned threadCount)
 {
     const std::string temporaryName = temporaryNameFor(fileName);
-    writeCSVColumnsAs(temporaryName, fileName, columns);
+    writeCSVColumnsAs(temporaryName, fileName, columns, nullptr, threadCount);
     replaceWithTemporary(temporaryName, fileName);
 }
 
+namespace {
+
+// Rows [first, last) as text from out on, which has room for the longest rows; returns
+// the end of what was written.
+char* writeRows(char* out, const std::vector<CsvColumn>& columns, std::size_t first, std::size_t last,
+                const std::string& lineEnd)
+{
+    for (std::size_t row = first; row < last; ++row) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            if (c > 0)
+                *out++ = ',';
+            out = writeNumberText(out, (*columns[c].values)[row]);
+        }
+        out = writeText(out, lineEnd);
+    }
+    return out;
+}
+
+void writeRowsOnOneThread(ChunkedFileWriter& out, const std::vector<CsvColumn>& columns, std::size_t rowCount,
+                          const std::string& lineEnd, const CancelFlag* cancel)
+{
+    for (std::size_t block = 0; block < rowCount; block += kSamplesBetweenCancelChecks) {
+        throwIfCancelled(cancel);
+        const std::size_t blockEnd = std::min(rowCount, block + kSamplesBetweenCancelChecks);
+        for (std::size_t row = block; row < blockEnd; ++row)
+            out.advanceTo(writeRows(out.cursor(), columns, row, row + 1, lineEnd));
+    }
+}
+
+// The text of a file's rows is most of its cost: blocks of rows are made into text
+// side by side, one per thread, in buffers of their own, and written in row order,
+// so the bytes are those of one thread.
+void writeRowsOnThreads(ChunkedFileWriter& out, const std::vector<CsvColumn>& columns, std::size_t rowCount,
+                        const std::string& lineEnd, std::size_t longestRow, unsigned threadCount,
+                        const CancelFlag* cancel)
+{
+    // A round is a quarter of the rows between cancel checks.
+    const std::size_t blockRows = std::max<std::size_t>(1, kSamplesBetweenCancelChecks / (4 * threadCount));
+    std::vector<std::unique_ptr<char[]>> buffers;
+    for (unsigned k = 0; k < threadCount; ++k)
+        buffers.push_back(std::make_unique<char[]>(blockRows * longestRow));
+    std::vector<std::size_t> used(threadCount, 0);
+    for (std::size_t round = 0; round < rowCount; round += threadCount * blockRows) {
+        throwIfCancelled(cancel);
+        std::vector<std::function<void()>> blocks;
+        for (unsigned k = 0; k < threadCount; ++k)
+            blocks.push_back([&, k] {
+                const std::size_t first = std::min(rowCount, round + k * blockRows);
+                const std::size_t last = std::min(rowCount, first + blockRows);
+                char* start = buffers[k].get();
+                used[k] = static_cast<std::size_t>(writeRows(start, columns, first, last, lineEnd) - start);
+            });
+        runInParallel(blocks, threadCount);
+        for (unsigned k = 0; k < threadCount; ++k)
+            out.put(buffers[k].get(), used[k]);
+    }
+}
+
+} // namespace
+
 void writeCSVColumnsAs(const std::string& writtenName, const std::string& fileName,
-                       const std::vector<CsvColumn>& columns, const CancelFlag* cancel)
+                       const std::vector<CsvColumn>& columns, const CancelFlag* cancel, unsigned threadCount)
 {
     if (columns.empty())
         throw ValueError("a result file needs at least one column (\"" + fileName + "\")");
@@ -475,21 +539,13 @@ void writeCSVColumnsAs(const std::string& writtenName, const std::string& fileNa
     // A lone column is what writeCSVFile writes; appending re-ends every line with LF.
     const std::string lineEnd = columns.size() == 1 ? "\r\n" : "\n";
     headerLine += lineEnd;
-    ChunkedFileWriter out(writtenName, fileName, columns.size() * (kLongestNumberText + 1) + 2);
+    const std::size_t longestRow = columns.size() * (kLongestNumberText + 1) + 2;
+    ChunkedFileWriter out(writtenName, fileName, longestRow);
     out.put(headerLine);
-    for (std::size_t block = 0; block < rowCount; block += kSamplesBetweenCancelChecks) {
-        throwIfCancelled(cancel);
-        const std::size_t blockEnd = std::min(rowCount, block + kSamplesBetweenCancelChecks);
-        for (std::size_t row = block; row < blockEnd; ++row) {
-            char* end = out.cursor();
-            for (std::size_t c = 0; c < columns.size(); ++c) {
-                if (c > 0)
-                    *end++ = ',';
-                end = writeNumberText(end, (*columns[c].values)[row]);
-            }
-            out.advanceTo(writeText(end, lineEnd));
-        }
-    }
+    if (threadCount > 1)
+        writeRowsOnThreads(out, columns, rowCount, lineEnd, longestRow, threadCount, cancel);
+    else
+        writeRowsOnOneThread(out, columns, rowCount, lineEnd, cancel);
     out.finish();
 }
 

@@ -41,8 +41,10 @@ struct CsvColumn {
 // at a fraction of the cost. The file is written under a temporary name beside it
 // and put in place by one rename, so it is complete or untouched. A column shorter
 // than the first is an IndexError naming the row; values past the first column's
-// length are left out. FileSystemError when the file cannot be written.
-void writeCSVColumns(const std::string& fileName, const std::vector<CsvColumn>& columns);
+// length are left out. FileSystemError when the file cannot be written. More than
+// one thread makes the text of blocks of rows side by side; the bytes are the same.
+void writeCSVColumns(const std::string& fileName, const std::vector<CsvColumn>& columns,
+                     unsigned threadCount = 1);
 
 // Where a file is written until it is complete: beside it, with "TmpCopy" before the
 // last extension of its own name ("runMTIE.csv" -> "runMTIETmpCopy.csv",
@@ -56,7 +58,8 @@ std::string temporaryNameFor(const std::string& fileName);
 // fails or is cancelled. With a cancel flag, checks it every
 // kSamplesBetweenCancelChecks rows and throws RunCancelled once it is raised.
 void writeCSVColumnsAs(const std::string& writtenName, const std::string& fileName,
-                       const std::vector<CsvColumn>& columns, const CancelFlag* cancel = nullptr);
+                       const std::vector<CsvColumn>& columns, const CancelFlag* cancel = nullptr,
+                       unsigned threadCount = 1);
 
 // Rows of text cells as CSV text: each cell quoted only where it holds a comma, a
 // double quote or a line break, a row of one empty cell written as "" (bare, it

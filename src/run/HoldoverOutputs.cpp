@@ -116,10 +116,12 @@ std::string holdoverSaveBase(const std::string& lockStateSaveBase)
 }
 
 void writeHoldoverTimeErrorFile(const std::string& holdoverBase, const HoldoverResults& results,
-                                const ResultFiles& files)
+                                const ResultFiles& files, unsigned threadCount)
 {
-    files.writeColumns(holdoverBase + "TimeError.csv", columns(kTimeSinceLossHeader, results.timeSinceLossS,
-                                                               results.timeErrorSinceLossNs, &ColumnNames::timeError));
+    files.writeColumns(holdoverBase + "TimeError.csv",
+                       columns(kTimeSinceLossHeader, results.timeSinceLossS, results.timeErrorSinceLossNs,
+                               &ColumnNames::timeError),
+                       threadCount);
 }
 
 void writeHoldoverStatisticsFiles(const std::string& holdoverBase, const HoldoverStatistics& statistics,

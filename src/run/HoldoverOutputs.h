@@ -42,7 +42,7 @@ std::string holdoverSaveBase(const std::string& lockStateSaveBase);
 // column per simulated component as the lock-state files, written as `files` says.
 // Throws FileSystemError naming a file that cannot be written.
 void writeHoldoverTimeErrorFile(const std::string& holdoverBase, const HoldoverResults& results,
-                                const ResultFiles& files = {});
+                                const ResultFiles& files = {}, unsigned threadCount = 1);
 void writeHoldoverStatisticsFiles(const std::string& holdoverBase, const HoldoverStatistics& statistics,
                                   const ResultFiles& files = {});
 void writeHoldoverSummaryFile(const std::string& holdoverBase, const HoldoverResults& results,

@@ -2,13 +2,14 @@
 
 namespace pelorin {
 
-void ResultFiles::writeColumns(const std::string& fileName, const std::vector<CsvColumn>& columns) const
+void ResultFiles::writeColumns(const std::string& fileName, const std::vector<CsvColumn>& columns,
+                               unsigned threadCount) const
 {
     throwIfCancelled(cancel);
     if (staged)
-        writeCSVColumnsAs(staged->stage(fileName), fileName, columns, cancel);
+        writeCSVColumnsAs(staged->stage(fileName), fileName, columns, cancel, threadCount);
     else
-        writeCSVColumns(fileName, columns);
+        writeCSVColumns(fileName, columns, threadCount);
 }
 
 void ResultFiles::writeTextRows(const std::string& fileName, const std::vector<std::vector<std::string>>& rows) const

@@ -18,7 +18,9 @@ struct ResultFiles {
 
     // The file's bytes and failure messages are those of writeCSVColumns and
     // writeCSVTextRows; only where they lie until the run ends differs.
-    void writeColumns(const std::string& fileName, const std::vector<CsvColumn>& columns) const;
+    // threadCount threads make the text of a file's rows side by side.
+    void writeColumns(const std::string& fileName, const std::vector<CsvColumn>& columns,
+                      unsigned threadCount = 1) const;
     void writeTextRows(const std::string& fileName, const std::vector<std::vector<std::string>>& rows) const;
     // The name a figure is saved under until the run ends; empty: its own name.
     std::string figureWrittenName(const std::string& fileName) const;

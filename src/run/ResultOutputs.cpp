@@ -122,14 +122,15 @@ void writeTimeDomainFiles(const SimulatedRun& run, unsigned threadCount)
     }
     // Two files of a day each (three with holdover), side by side when the run has a
     // second thread: near the end of a run they are the last work left, and the larger
-    // part of its time.
+    // part of its time. Holdover's is taken last, by the first thread free, and is
+    // then the only work left: its rows are made into text on every thread.
     const ResultFiles out = run.files();
     std::vector<std::function<void()>> files = {
         [&] { out.writeColumns(run.path("TimeError.csv"), timeError); },
         [&] { out.writeColumns(run.path("FrequencyError.csv"), frequencyError); }};
     if (const HoldoverResults* holdover = run.holdover())
-        files.push_back([&run, &out, holdover] {
-            writeHoldoverTimeErrorFile(run.holdoverBase, *holdover, out);
+        files.push_back([&run, &out, holdover, threadCount] {
+            writeHoldoverTimeErrorFile(run.holdoverBase, *holdover, out, threadCount);
             writeHoldoverSummaryFile(run.holdoverBase, *holdover, out);
         });
     runInParallel(files, threadCount);

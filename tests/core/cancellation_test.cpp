@@ -260,6 +260,11 @@ TEST_F(CancellableCsv, CancelledPartWayLeavesNothingUnderEitherName)
         writeCSVColumnsAs(path("runTmpCopy.csv"), path("run.csv"), {{"Time (s)", &time}}, &atTheSecondBlock.flag);
     }));
     EXPECT_TRUE(folder.names().empty());
+    CancelAtCheck onTwoThreads(2);
+    EXPECT_TRUE(throwsRunCancelled([&] {
+        writeCSVColumnsAs(path("runTmpCopy.csv"), path("run.csv"), {{"Time (s)", &time}}, &onTwoThreads.flag, 2);
+    }));
+    EXPECT_TRUE(folder.names().empty());
 }
 
 TEST(TemporaryNames, TmpCopyGoesBeforeTheLastExtensionOfTheFilesOwnName)

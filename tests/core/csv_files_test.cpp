@@ -388,6 +388,12 @@ TEST_F(CsvFiles, ColumnsWrittenInOnePassAreByteIdenticalToWriteThenAppend)
         writeCSVColumns(path("new.csv"), c.columns);
         EXPECT_EQ(bytesOf(path("new.csv")), bytesOf(path("old.csv")));
         EXPECT_EQ(namesInDir(dir_), (std::vector<std::string>{"new.csv", "old.csv"})) << "no temporary file left";
+        // Rows made into text on several threads, in blocks that do not divide the rows.
+        for (unsigned threads : {2u, 3u, 7u}) {
+            SCOPED_TRACE(threads);
+            writeCSVColumns(path("new.csv"), c.columns, threads);
+            EXPECT_EQ(bytesOf(path("new.csv")), bytesOf(path("old.csv")));
+        }
     }
 }
 
