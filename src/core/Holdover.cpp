@@ -77,6 +77,19 @@ std::size_t windowPoints(double windowS, double stepS, std::size_t lossIndex)
     return points >= static_cast<double>(lossIndex) ? lossIndex : static_cast<std::size_t>(points);
 }
 
+// The locked time error covers the run; the free-run phase covers its end from the
+// window's first point at least (the engine keeps no more than that).
+bool coversWhatHoldoverReads(const std::vector<double>& lockedNs, const std::vector<double>& freeRunNs,
+                             std::size_t n, std::size_t windowStart)
+{
+    return lockedNs.size() == n && freeRunNs.size() <= n && freeRunNs.size() >= n - windowStart;
+}
+
+std::string fromPointToTheEnd(std::size_t windowStart)
+{
+    return "from point " + std::to_string(windowStart) + " (the frequency window's first) to the end";
+}
+
 } // namespace
 
 void checkHoldoverParameters(const HoldoverParameters& parameters, bool hybrid)
@@ -102,6 +115,14 @@ FreeRunReference holdoverReference(const HoldoverParameters& parameters, bool hy
     return hybrid && parameters.withSyncE.value_or(true) ? FreeRunReference::SyncE : FreeRunReference::Oscillator;
 }
 
+std::size_t holdoverFirstPoint(const HoldoverParameters& parameters, const pelorinGUIData& run)
+{
+    checkHoldoverParameters(parameters, run.simulationParamsDoHybridSimulation != 0);
+    const HoldoverPoints points =
+        holdoverPoints(parameters, SimulationTimeVector(run), run.simulationParamsPTPLoopTimeConst);
+    return points.lossIndex - points.windowPoints;
+}
+
 HoldoverPoints holdoverPoints(const HoldoverParameters& parameters, const std::vector<double>& timeS,
                               double ptpLoopTimeConstS)
 {
@@ -121,24 +142,27 @@ std::vector<double> timeErrorSinceLossNs(const std::vector<double>& timeS, const
                                          double frequencyErrorPpb)
 {
     const std::size_t n = timeS.size();
-    if (lockedNs.size() != n || freeRunNs.size() != n)
-        throw ValueError("holdover needs the locked time error and the free-run phase at each of the " +
-                         std::to_string(n) + " points, got " + std::to_string(lockedNs.size()) + " and " +
-                         std::to_string(freeRunNs.size()));
     const std::size_t i0 = points.lossIndex;
     if (i0 >= n || points.windowPoints < 1 || points.windowPoints > i0)
         throw ValueError("holdover loss point " + std::to_string(i0) + " with a window of " +
                          std::to_string(points.windowPoints) + " points does not fit a run of " + std::to_string(n));
-
-    // The loop's correction c = o - u, frozen with its mean slope over the window.
     const std::size_t iw = i0 - points.windowPoints;
+    if (!coversWhatHoldoverReads(lockedNs, freeRunNs, n, iw))
+        throw ValueError("holdover needs the locked time error at each of the " + std::to_string(n) +
+                         " points and the free-run phase " + fromPointToTheEnd(iw) + ", got " +
+                         std::to_string(lockedNs.size()) + " and " + std::to_string(freeRunNs.size()));
+
+    // freeRunNs[j] is the phase at point first + j.
+    const std::size_t first = n - freeRunNs.size();
+    // The loop's correction c = o - u, frozen with its mean slope over the window.
     const double correctionSlope =
-        ((lockedNs[i0] - freeRunNs[i0]) - (lockedNs[iw] - freeRunNs[iw])) / (timeS[i0] - timeS[iw]);
+        ((lockedNs[i0] - freeRunNs[i0 - first]) - (lockedNs[iw] - freeRunNs[iw - first])) / (timeS[i0] - timeS[iw]);
     const double heldSlope = correctionSlope + frequencyErrorPpb;
-    // Value k is written after point i0 + k >= k is read, and before any later one.
-    const double phaseAtLossNs = freeRunNs[i0];
+    // Value k is written after point i0 + k (value i0 - first + k >= k) is read, and
+    // before any later one.
+    const double phaseAtLossNs = freeRunNs[i0 - first];
     for (std::size_t k = 0; k < n - i0; ++k)
-        freeRunNs[k] = freeRunNs[i0 + k] - phaseAtLossNs + heldSlope * (timeS[i0 + k] - timeS[i0]);
+        freeRunNs[k] = freeRunNs[i0 - first + k] - phaseAtLossNs + heldSlope * (timeS[i0 + k] - timeS[i0]);
     freeRunNs.resize(n - i0);
     return freeRunNs;
 }
@@ -180,6 +204,7 @@ HoldoverResult computeHoldover(const pelorinGUIData& run, ContributorSeriesNs fr
     HoldoverResult result;
     result.points = holdoverPoints(parameters, timeS, run.simulationParamsPTPLoopTimeConst);
     const std::size_t i0 = result.points.lossIndex;
+    const std::size_t windowStart = i0 - result.points.windowPoints;
     result.timeSinceLossS.resize(timeS.size() - i0);
     for (std::size_t k = 0; k < result.timeSinceLossS.size(); ++k)
         result.timeSinceLossS[k] = timeS[i0 + k] - timeS[i0];
@@ -190,10 +215,11 @@ HoldoverResult computeHoldover(const pelorinGUIData& run, ContributorSeriesNs fr
         if (freeRunNs.empty() && !total)
             continue;
         const std::vector<double>& lockedNs = run.*fields.lockedNs;
-        if (lockedNs.size() != timeS.size() || freeRunNs.size() != timeS.size())
-            throw ValueError(std::string("holdover of the ") + fields.name + " needs its locked time error and " +
-                             "free-run phase at each of the " + std::to_string(timeS.size()) + " points, got " +
-                             std::to_string(lockedNs.size()) + " and " + std::to_string(freeRunNs.size()));
+        if (!coversWhatHoldoverReads(lockedNs, freeRunNs, timeS.size(), windowStart))
+            throw ValueError(std::string("holdover of the ") + fields.name + " needs its locked time error at " +
+                             "each of the " + std::to_string(timeS.size()) + " points and its free-run phase " +
+                             fromPointToTheEnd(windowStart) + ", got " + std::to_string(lockedNs.size()) +
+                             " and " + std::to_string(freeRunNs.size()));
         result.timeErrorSinceLossNs.*fields.series = timeErrorSinceLossNs(
             timeS, lockedNs, std::move(freeRunNs), result.points, total ? parameters.frequencyErrorPpb : 0.0);
     }

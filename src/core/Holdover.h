@@ -66,9 +66,16 @@ struct HoldoverPoints {
 HoldoverPoints holdoverPoints(const HoldoverParameters& parameters, const std::vector<double>& timeS,
                               double ptpLoopTimeConstS);
 
+// The first point holdover reads, i0 - iW, for a run of this record not yet
+// simulated: the engine keeps the free-run phases from there on. Throws as
+// checkHoldoverParameters, holdoverPoints and SimulationTimeVector do, so that a
+// holdover that cannot be worked out is refused before the run.
+std::size_t holdoverFirstPoint(const HoldoverParameters& parameters, const pelorinGUIData& run);
+
 // dTE of one series from i0 to the end (N - i0 values), in one pass over the free-run
-// phase's own array: moved in, it becomes the result without another array of a
-// day's length. lockedNs and freeRunNs have the time vector's length, or ValueError.
+// phase's own array: moved in, it becomes the result without another array. lockedNs
+// has the time vector's length; freeRunNs holds the last points of the run, from
+// i0 - iW or earlier (the whole run will do), or ValueError.
 std::vector<double> timeErrorSinceLossNs(const std::vector<double>& timeS, const std::vector<double>& lockedNs,
                                          std::vector<double> freeRunNs, HoldoverPoints points,
                                          double frequencyErrorPpb);
@@ -86,10 +93,11 @@ struct HoldoverResult {
 };
 
 // Holdover of a finished run: the record's time vector and locked time errors, with
-// the free-run phases the engine kept for holdoverReference(parameters, hybrid),
-// whose arrays become the results' (move them in). Throws ValueError as
-// checkHoldoverParameters and holdoverPoints do, and when a series has a free-run
-// phase but no locked time error of the same length (the total must have both).
+// the free-run phases the engine kept for holdoverReference(parameters, hybrid) from
+// holdoverFirstPoint (or from an earlier point), whose arrays become the results'
+// (move them in). Throws ValueError as checkHoldoverParameters and holdoverPoints do,
+// and when a series has a free-run phase but no locked time error of the run's length
+// or a free-run phase that does not reach back to i0 - iW (the total must have both).
 HoldoverResult computeHoldover(const pelorinGUIData& run, ContributorSeriesNs freeRunPhaseNs,
                                const HoldoverParameters& parameters);
 

@@ -135,10 +135,17 @@ void hybridNodeInPlace(std::vector<double>& syncE, std::vector<double>& ptp,
 }
 
 // Where a chain leaves the phase its last node follows without PTP: nowhere unless
-// holdover asks for it, so that a run without holdover allocates nothing more.
+// holdover asks for it, so that a run without holdover allocates nothing more. Only
+// the points from firstPoint on are kept, as holdover reads no earlier ones.
 struct FreeRunTarget {
     FreeRunReference reference = FreeRunReference::Oscillator;
+    std::size_t firstPoint = 0;
     std::vector<double>* phase = nullptr;
+
+    void keepTail(const std::vector<double>& whole) const
+    {
+        phase->assign(whole.begin() + static_cast<std::ptrdiff_t>(firstPoint), whole.end());
+    }
 };
 
 // The filtered phase at the chain's output; the phase buffer is used up.
@@ -146,7 +153,7 @@ std::vector<double> passThroughChain(std::vector<double> phase, const LoopFilter
                                      const CancelFlag* cancel)
 {
     if (keep.phase && keep.reference == FreeRunReference::Oscillator)
-        *keep.phase = phase;
+        keep.keepTail(phase);
     if (!filters.hybrid) {
         filterInPlace(filters.hpPTP, phase, cancel);
         return phase;
@@ -160,7 +167,7 @@ std::vector<double> passThroughChain(std::vector<double> phase, const LoopFilter
     for (int node = 0; node < filters.chainLength; ++node)
         hybridNodeInPlace(syncE, ptp, hpOscillator, filters.lpSyncE, filters.hpPTP, filters.lpPTP, scratch, cancel);
     if (keep.phase && keep.reference == FreeRunReference::SyncE)
-        *keep.phase = std::move(syncE);
+        keep.keepTail(syncE);
     return ptp;
 }
 
@@ -264,7 +271,7 @@ std::vector<double> firstDifferencePerStep(const std::vector<double>& values, do
 
 void releaseMemory(std::vector<double>& values) { std::vector<double>().swap(values); }
 
-void simulateClosedLoop(pelorinGUIData& d, FreeRunReference reference, ContributorSeriesNs* freeRun,
+void simulateClosedLoop(pelorinGUIData& d, FreeRunTarget keep, ContributorSeriesNs* freeRun,
                         unsigned threadCount, const CancelFlag* cancel);
 
 } // namespace
@@ -350,17 +357,18 @@ ModelHybridTBC(const std::vector<double>& inputSyncE, const std::vector<double>&
 
 void TimeErrorSimulationClosedLoop(pelorinGUIData& simulationData, unsigned threadCount, const CancelFlag* cancel)
 {
-    simulateClosedLoop(simulationData, FreeRunReference::Oscillator, nullptr, threadCount, cancel);
+    simulateClosedLoop(simulationData, FreeRunTarget{}, nullptr, threadCount, cancel);
 }
 
 void TimeErrorSimulationClosedLoop(pelorinGUIData& simulationData, FreeRunReference reference,
-                                   ContributorSeriesNs& freeRunPhaseNs, unsigned threadCount,
-                                   const CancelFlag* cancel)
+                                   std::size_t firstPoint, ContributorSeriesNs& freeRunPhaseNs,
+                                   unsigned threadCount, const CancelFlag* cancel)
 {
     if (reference == FreeRunReference::SyncE && simulationData.simulationParamsDoHybridSimulation == 0)
         throw ValueError("a PTP-only chain has no SyncE output to follow");
     freeRunPhaseNs = ContributorSeriesNs();
-    simulateClosedLoop(simulationData, reference, &freeRunPhaseNs, threadCount, cancel);
+    simulateClosedLoop(simulationData, FreeRunTarget{reference, firstPoint, nullptr}, &freeRunPhaseNs, threadCount,
+                       cancel);
 }
 
 std::vector<double> SimulationTimeVector(const pelorinGUIData& simulationData)
@@ -371,13 +379,17 @@ std::vector<double> SimulationTimeVector(const pelorinGUIData& simulationData)
 
 namespace {
 
-// The engine; freeRun, when given, also receives the phase of the reference. The
-// contributors' arrays take a few milliseconds each, so a check between them is enough.
-void simulateClosedLoop(pelorinGUIData& d, FreeRunReference reference, ContributorSeriesNs* freeRun,
+// The engine; freeRun, when given, also receives the phase that keep names (its
+// phase pointer is set here, per series). The contributors' arrays take a few
+// milliseconds each, so a check between them is enough.
+void simulateClosedLoop(pelorinGUIData& d, FreeRunTarget keep, ContributorSeriesNs* freeRun,
                         unsigned threadCount, const CancelFlag* cancel)
 {
     const double stepS = checkedStepS(d);
     const std::size_t n = simulationPointCount(d, stepS);
+    if (freeRun && keep.firstPoint >= n)
+        throw ValueError("the free-run phase cannot be kept from point " + std::to_string(keep.firstPoint) +
+                         " of a run of " + std::to_string(n));
     const double omega0 = carrierAngularFrequency(d);
     d.outputDataSimulationTimeVector = timeVector(n, d.tProfileParamsProfileDuration);
     const LoopFilters filters = designLoopFilters(d, n);
@@ -423,10 +435,11 @@ void simulateClosedLoop(pelorinGUIData& d, FreeRunReference reference, Contribut
         });
     auto simulate = [&](std::vector<double>& omega, std::vector<double>& timeErrorNs,
                         std::vector<double> ContributorSeriesNs::*freeRunPhase, std::function<void()> prepare) {
-        const FreeRunTarget keep{reference, freeRun ? &(freeRun->*freeRunPhase) : nullptr};
-        chains.push_back([&omega, &timeErrorNs, keep, stepS, &filters, omega0, cancel, prepare] {
+        FreeRunTarget series = keep;
+        series.phase = freeRun ? &(freeRun->*freeRunPhase) : nullptr;
+        chains.push_back([&omega, &timeErrorNs, series, stepS, &filters, omega0, cancel, prepare] {
             prepare();
-            timeErrorNs = simulateTimeErrorNs(std::move(omega), stepS, filters, omega0, keep, cancel);
+            timeErrorNs = simulateTimeErrorNs(std::move(omega), stepS, filters, omega0, series, cancel);
             releaseMemory(omega);
         });
     };

@@ -30,13 +30,15 @@ void TimeErrorSimulationClosedLoop(pelorinGUIData& simulationData, unsigned thre
 enum class FreeRunReference { Oscillator, SyncE };
 
 // The same simulation, which also keeps, for the total and each simulated
-// component, the phase of `reference` at the last node (N points, ns): the running
-// sum of the frequency offsets times the step, or the last node's SyncE output. The
-// record's results are exactly those of the call above. Throws as above, and
-// ValueError for the SyncE reference in a PTP-only chain.
+// component, the phase of `reference` at the last node (ns): the running sum of the
+// frequency offsets times the step, or the last node's SyncE output. Only the points
+// from firstPoint to the end are kept (N - firstPoint values), so that holdover,
+// which reads no earlier ones, does not hold a whole run per series. The record's
+// results are exactly those of the call above. Throws as above, and ValueError for
+// the SyncE reference in a PTP-only chain or a firstPoint that is not in the run.
 void TimeErrorSimulationClosedLoop(pelorinGUIData& simulationData, FreeRunReference reference,
-                                   ContributorSeriesNs& freeRunPhaseNs, unsigned threadCount = 1,
-                                   const CancelFlag* cancel = nullptr);
+                                   std::size_t firstPoint, ContributorSeriesNs& freeRunPhaseNs,
+                                   unsigned threadCount = 1, const CancelFlag* cancel = nullptr);
 
 // The time vector (s) the simulation of this record runs on, with the same checks.
 std::vector<double> SimulationTimeVector(const pelorinGUIData& simulationData);

@@ -123,8 +123,9 @@ void settleIntervalCounts(Run& run)
     }
 }
 
-// The engine's run, keeping the free-run phases when holdover is asked for; holdover
-// is then worked out from them, whose arrays become its own.
+// The engine's run, keeping the free-run phases when holdover is asked for, from the
+// first point holdover reads; holdover is then worked out from them, whose arrays
+// become its own.
 void simulateWithHoldover(Run& run)
 {
     pelorinGUIData& d = run.data;
@@ -134,9 +135,10 @@ void simulateWithHoldover(Run& run)
         return;
     }
     const bool hybrid = d.simulationParamsDoHybridSimulation != 0;
+    const std::size_t firstPoint = holdoverFirstPoint(*run.holdover, d);
     ContributorSeriesNs freeRunPhaseNs;
-    TimeErrorSimulationClosedLoop(d, holdoverReference(*run.holdover, hybrid), freeRunPhaseNs, run.hooks.threadCount,
-                                  run.cancel());
+    TimeErrorSimulationClosedLoop(d, holdoverReference(*run.holdover, hybrid), firstPoint, freeRunPhaseNs,
+                                  run.hooks.threadCount, run.cancel());
     HoldoverResult result = computeHoldover(d, std::move(freeRunPhaseNs), *run.holdover);
     throwIfCancelled(run.cancel());
     HoldoverResults& kept = d.holdover.emplace();

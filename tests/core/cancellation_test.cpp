@@ -222,7 +222,7 @@ TEST(CancellableEngine, HoldoverRunsStopAsWell)
     ContributorSeriesNs freeRun;
     CancelAtCheck atTheFifth(5);
     EXPECT_TRUE(throwsRunCancelled([&] {
-        TimeErrorSimulationClosedLoop(d, FreeRunReference::SyncE, freeRun, 2, &atTheFifth.flag);
+        TimeErrorSimulationClosedLoop(d, FreeRunReference::SyncE, 0, freeRun, 2, &atTheFifth.flag);
     }));
 }
 

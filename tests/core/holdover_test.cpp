@@ -105,8 +105,31 @@ HoldoverResult simulateHoldover(pelorinGUIData& d, const Chain& chain, HoldoverP
     d.simulationParamsTBCChainLength = 2;
     p.withSyncE = chain.withSyncE;
     ContributorSeriesNs freeRun;
-    TimeErrorSimulationClosedLoop(d, holdoverReference(p, chain.hybrid), freeRun);
+    TimeErrorSimulationClosedLoop(d, holdoverReference(p, chain.hybrid), holdoverFirstPoint(p, d), freeRun);
     return computeHoldover(d, std::move(freeRun), p);
+}
+
+// The same, with the engine keeping the free-run phases of the whole run.
+HoldoverResult simulateHoldoverOnTheWholeRun(pelorinGUIData& d, const Chain& chain, HoldoverParameters p)
+{
+    d.simulationParamsDoHybridSimulation = chain.hybrid ? 1 : 0;
+    d.simulationParamsTBCChainLength = 2;
+    p.withSyncE = chain.withSyncE;
+    ContributorSeriesNs freeRun;
+    TimeErrorSimulationClosedLoop(d, holdoverReference(p, chain.hybrid), 0, freeRun);
+    return computeHoldover(d, std::move(freeRun), p);
+}
+
+pelorinGUIData everyComponentRecord()
+{
+    pelorinGUIData d = temperatureRecord(3001, 0.1, [](double t) { return 25.0 + 0.05 * t; });
+    d.simulationParamsIncludeDailyDrift = 1;
+    d.simulationParamsDailyDrift = 200.0;
+    d.simulationParamsIncludeAllanDeviation = 1;
+    d.simulationParamsGateTime = 0.1;
+    d.inputDataFvst = Matrix::fromColumn({0.0, 0.4, -0.3, 0.9, 0.1, -0.6, 0.2});
+    d.simulationParamsDoSimulateSeparateComponents = 1;
+    return d;
 }
 
 } // namespace
@@ -261,13 +284,7 @@ TEST(HoldoverModel, ComponentsAddUpToTheTotalWithoutAFrequencyError)
     for (const Chain& chain : kChains) {
         for (double frequencyErrorPpb : {0.0, 1.5}) {
             SCOPED_TRACE(std::string(chain.name) + ", ye " + std::to_string(frequencyErrorPpb));
-            pelorinGUIData d = temperatureRecord(3001, 0.1, [](double t) { return 25.0 + 0.05 * t; });
-            d.simulationParamsIncludeDailyDrift = 1;
-            d.simulationParamsDailyDrift = 200.0;
-            d.simulationParamsIncludeAllanDeviation = 1;
-            d.simulationParamsGateTime = 0.1;
-            d.inputDataFvst = Matrix::fromColumn({0.0, 0.4, -0.3, 0.9, 0.1, -0.6, 0.2});
-            d.simulationParamsDoSimulateSeparateComponents = 1;
+            pelorinGUIData d = everyComponentRecord();
             const HoldoverResult r = simulateHoldover(d, chain, lossAt(200.0, 5.0, frequencyErrorPpb));
 
             const ContributorSeriesNs& dte = r.timeErrorSinceLossNs;
@@ -283,6 +300,50 @@ TEST(HoldoverModel, ComponentsAddUpToTheTotalWithoutAFrequencyError)
             EXPECT_TRUE(nearRelative(sum, dte.total, 1e-9));
         }
     }
+}
+
+// The engine keeps the free-run phases from the window's first point only; the
+// holdover must be, bit for bit, the one worked out from the whole run's phases, at
+// the first and last loss points a run allows, and with a window reaching back to
+// the first point.
+TEST(HoldoverModel, KeptTailGivesTheSameAsTheWholeRun)
+{
+    struct Case {
+        double lossTimeS;
+        std::optional<double> windowS;
+    };
+    for (const Chain& chain : kChains) {
+        for (const Case& c : {Case{0.1, std::nullopt}, Case{299.8, std::nullopt}, Case{299.8, 0.1},
+                              Case{150.0, 1000.0}}) {
+            SCOPED_TRACE(std::string(chain.name) + ", loss at " + std::to_string(c.lossTimeS));
+            pelorinGUIData tail = everyComponentRecord();
+            pelorinGUIData whole = tail;
+            const HoldoverParameters p = lossAt(c.lossTimeS, c.windowS, 0.7);
+            const HoldoverResult fromTail = simulateHoldover(tail, chain, p);
+            const HoldoverResult fromWhole = simulateHoldoverOnTheWholeRun(whole, chain, p);
+            EXPECT_EQ(fromTail.points.lossIndex, fromWhole.points.lossIndex);
+            EXPECT_EQ(fromTail.points.windowPoints, fromWhole.points.windowPoints);
+            EXPECT_EQ(fromTail.timeSinceLossS, fromWhole.timeSinceLossS);
+            EXPECT_EQ(fromTail.timeErrorSinceLossNs.total, fromWhole.timeErrorSinceLossNs.total);
+            EXPECT_EQ(fromTail.timeErrorSinceLossNs.dueToTemp, fromWhole.timeErrorSinceLossNs.dueToTemp);
+            EXPECT_EQ(fromTail.timeErrorSinceLossNs.dueToDrift, fromWhole.timeErrorSinceLossNs.dueToDrift);
+            EXPECT_EQ(fromTail.timeErrorSinceLossNs.dueToAllanDeviation,
+                      fromWhole.timeErrorSinceLossNs.dueToAllanDeviation);
+            EXPECT_EQ(fromTail.summary.largestTimeErrorNs, fromWhole.summary.largestTimeErrorNs);
+            EXPECT_EQ(tail.outputDataTimeErrorTotalNs, whole.outputDataTimeErrorTotalNs);
+            EXPECT_GT(largestMagnitude(fromTail.timeErrorSinceLossNs.total), 0.0);
+        }
+    }
+}
+
+TEST(HoldoverModel, FirstPointIsTheStartOfTheFrequencyWindow)
+{
+    pelorinGUIData d = driftOnlyRecord(100.0, 0.1);
+    EXPECT_EQ(holdoverFirstPoint(lossAt(60.0, 2.0), d), 579u); // i0 599, 20 points
+    EXPECT_EQ(holdoverFirstPoint(lossAt(0.1, 2.0), d), 0u);    // the window takes all there is
+    expectFailure<ValueError>("holdover lossTime 99.95 s is nearest the point at",
+                              [&] { holdoverFirstPoint(lossAt(99.95, 2.0), d); });
+    EXPECT_TRUE(d.outputDataSimulationTimeVector.empty()); // nothing simulated
 }
 
 TEST(HoldoverModel, ComponentsStayEmptyWhenNotSimulated)
@@ -405,17 +466,28 @@ TEST(HoldoverRefusals, SeriesThatDoNotCoverTheRun)
 {
     HandRun run = handRun(10, 1.0, [](double) { return 0.0; }, [](double) { return 0.0; });
     run.freeRun.dueToDrift.assign(10, 0.0);
-    expectFailure<ValueError>("holdover of the daily drift needs its locked time error and free-run phase at each "
-                              "of the 10 points, got 0 and 10",
+    expectFailure<ValueError>("holdover of the daily drift needs its locked time error at each of the 10 points "
+                              "and its free-run phase from point 3 (the frequency window's first) to the end, "
+                              "got 0 and 10",
                               [&] { computeHoldover(run.record, run.freeRun, lossAt(5.0)); });
     run.freeRun = ContributorSeriesNs();
-    expectFailure<ValueError>("holdover of the total needs its locked time error and free-run phase at each of the "
-                              "10 points, got 10 and 0",
+    expectFailure<ValueError>("holdover of the total needs its locked time error at each of the 10 points and its "
+                              "free-run phase from point 3 (the frequency window's first) to the end, got 10 and 0",
                               [&] { computeHoldover(run.record, run.freeRun, lossAt(5.0)); });
     const std::vector<double> t = {0.0, 1.0, 2.0, 3.0};
-    expectFailure<ValueError>("at each of the 4 points, got 4 and 3", [&] {
+    expectFailure<ValueError>("at each of the 4 points and the free-run phase from point 0 (the frequency "
+                              "window's first) to the end, got 4 and 3", [&] {
         timeErrorSinceLossNs(t, {0.0, 0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, HoldoverPoints{1, 1}, 0.0);
     });
+    // A kept tail that stops one point short of the window's start, or one longer than the run.
+    run = handRun(10, 1.0, [](double) { return 0.0; }, [](double) { return 0.0; });
+    run.freeRun.total.assign(6, 0.0);
+    expectFailure<ValueError>("free-run phase from point 3 (the frequency window's first) to the end, got 10 and 6",
+                              [&] { computeHoldover(run.record, run.freeRun, lossAt(5.0, 2.0)); });
+    run.freeRun.total.assign(11, 0.0);
+    expectFailure<ValueError>("got 10 and 11", [&] { computeHoldover(run.record, run.freeRun, lossAt(5.0, 2.0)); });
+    run.freeRun.total.assign(7, 0.0);
+    EXPECT_EQ(computeHoldover(run.record, run.freeRun, lossAt(5.0, 2.0)).timeErrorSinceLossNs.total.size(), 5u);
     expectFailure<ValueError>("holdover loss point 1 with a window of 2 points does not fit a run of 4", [&] {
         timeErrorSinceLossNs(t, {0.0, 0.0, 0.0, 0.0}, {0.0, 0.0, 0.0, 0.0}, HoldoverPoints{1, 2}, 0.0);
     });

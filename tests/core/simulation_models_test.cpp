@@ -505,7 +505,7 @@ TEST(FreeRunPhase, KeepingItLeavesTheRecordAsItWas)
         pelorinGUIData with = without;
         TimeErrorSimulationClosedLoop(without);
         ContributorSeriesNs freeRun;
-        TimeErrorSimulationClosedLoop(with, c.reference, freeRun);
+        TimeErrorSimulationClosedLoop(with, c.reference, 0, freeRun);
         EXPECT_EQ(with.outputDataSimulationTimeVector, without.outputDataSimulationTimeVector);
         EXPECT_EQ(with.outputDataTimeErrorTotalNs, without.outputDataTimeErrorTotalNs);
         EXPECT_EQ(with.outputDataTimeErrorDueToTempNs, without.outputDataTimeErrorDueToTempNs);
@@ -533,7 +533,7 @@ TEST(FreeRunPhase, OscillatorPhaseOrTheLastNodesSyncEOutput)
         pelorinGUIData run = d;
         run.simulationParamsDoHybridSimulation = hybrid ? 1 : 0;
         ContributorSeriesNs freeRun;
-        TimeErrorSimulationClosedLoop(run, FreeRunReference::Oscillator, freeRun);
+        TimeErrorSimulationClosedLoop(run, FreeRunReference::Oscillator, 0, freeRun);
         EXPECT_TRUE(nearRelative(freeRun.total, oscillatorNs, 1e-12));
         EXPECT_TRUE(freeRun.dueToDrift.empty()); // components not simulated
         EXPECT_EQ(run.outputDataSimulationTimeVector, t);
@@ -541,9 +541,36 @@ TEST(FreeRunPhase, OscillatorPhaseOrTheLastNodesSyncEOutput)
 
     const auto node = threeNodeHybridChain(oscillatorNs);
     ContributorSeriesNs freeRun;
-    TimeErrorSimulationClosedLoop(d, FreeRunReference::SyncE, freeRun);
+    TimeErrorSimulationClosedLoop(d, FreeRunReference::SyncE, 0, freeRun);
     EXPECT_TRUE(nearRelative(freeRun.total, node.first, 1e-9));
     EXPECT_TRUE(nearRelative(d.outputDataTimeErrorTotalNs, node.second, 1e-9));
+}
+
+// Holdover asks for the phases from one point on: they are the whole run's, bit for
+// bit, from that point, and the record is the same.
+TEST(FreeRunPhase, KeptFromAPointIsTheWholeRunsEnd)
+{
+    for (const FreeRunReference reference : {FreeRunReference::Oscillator, FreeRunReference::SyncE}) {
+        for (const std::size_t firstPoint : {std::size_t{0}, std::size_t{1}, std::size_t{600}, std::size_t{999}}) {
+            SCOPED_TRACE(std::to_string(firstPoint));
+            pelorinGUIData whole = everyContributor(true);
+            pelorinGUIData tail = whole;
+            ContributorSeriesNs wholePhase, tailPhase;
+            TimeErrorSimulationClosedLoop(whole, reference, 0, wholePhase);
+            TimeErrorSimulationClosedLoop(tail, reference, firstPoint, tailPhase);
+            EXPECT_EQ(tail.outputDataTimeErrorTotalNs, whole.outputDataTimeErrorTotalNs);
+            for (auto series : {&ContributorSeriesNs::total, &ContributorSeriesNs::dueToTemp,
+                                &ContributorSeriesNs::dueToDrift, &ContributorSeriesNs::dueToAllanDeviation}) {
+                const std::vector<double>& w = wholePhase.*series;
+                ASSERT_EQ(w.size(), 1000u);
+                EXPECT_EQ(tailPhase.*series, std::vector<double>(w.begin() + firstPoint, w.end()));
+            }
+        }
+    }
+    pelorinGUIData d = everyContributor(true);
+    ContributorSeriesNs phase;
+    expectFailure<ValueError>("the free-run phase cannot be kept from point 1000 of a run of 1000",
+                              [&] { TimeErrorSimulationClosedLoop(d, FreeRunReference::SyncE, 1000, phase); });
 }
 
 TEST(FreeRunPhase, PtpOnlyChainHasNoSyncEToFollow)
@@ -552,7 +579,7 @@ TEST(FreeRunPhase, PtpOnlyChainHasNoSyncEToFollow)
     ContributorSeriesNs freeRun;
     freeRun.dueToTemp = {1.0};
     expectFailure<ValueError>("a PTP-only chain has no SyncE output to follow",
-                              [&] { TimeErrorSimulationClosedLoop(d, FreeRunReference::SyncE, freeRun); });
+                              [&] { TimeErrorSimulationClosedLoop(d, FreeRunReference::SyncE, 0, freeRun); });
     EXPECT_TRUE(d.outputDataTimeErrorTotalNs.empty());
 }
 
