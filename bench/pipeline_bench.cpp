@@ -1,11 +1,12 @@
 // One simulated day at 0.1 s (864,001 points) through the whole second half of a run:
 // hybrid chain of 10 nodes, all three contributors simulated also by themselves,
-// four CSV files with their component columns and sixteen PNG figures; and how soon
-// that run stops once it is cancelled.
+// four CSV files with their component columns and sixteen PNG figures; the same with
+// its PDF report; and how soon that run stops once it is cancelled.
 #include "core/Cancellation.h"
 #include "core/PelorinGUIData.h"
 #include "plot/PlotFacility.h"
 #include "run/ResultsPipeline.h"
+#include "run/RunReport.h"
 #include "run/ThreadBudget.h"
 #include "core/TProfileGenerator.h"
 
@@ -77,6 +78,30 @@ void BM_PipelineOneDayHybridWithComponents(benchmark::State& state)
     state.counters["mtieIntervals"] = static_cast<double>(d.outputDataMTIETauArrS.size());
 }
 BENCHMARK(BM_PipelineOneDayHybridWithComponents)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The same run writing its PDF report as well ("report": true): side by side with the
+// one above, the difference is what the report costs a run.
+void BM_PipelineOneDayHybridWithComponentsAndReport(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const std::string saveBase = folder.filePath("day").toStdString();
+    pelorin::pelorinGUIData d = oneDayRecord();
+    pelorin::PipelineHooks hooks;
+    hooks.threadCount = pelorin::allCoresThreadCount();
+    hooks.writeReport = [](const pelorin::pelorinGUIData& data, const pelorin::ComplianceReport& report,
+                           const pelorin::ResultFiles& files) {
+        const std::string fileName = pelorin::runReportFileName(data);
+        pelorin::writeRunReport(data, report, {}, fileName, files.figureWrittenName(fileName));
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        pelorin::clearResults(d);
+        d.saveFilenameBase = saveBase;
+        state.ResumeTiming();
+        pelorin::runResultsPipeline(d, 1.0 / d.tProfileParamsProfilePointStep, hooks);
+    }
+}
+BENCHMARK(BM_PipelineOneDayHybridWithComponentsAndReport)->Unit(benchmark::kSecond)->Iterations(1);
 
 // How long Cancel takes: the same day, its flag raised from another thread at the
 // given percentage of the time an uncancelled run takes (10: in the engine; 30 to
