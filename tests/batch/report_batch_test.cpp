@@ -154,6 +154,17 @@ TEST_F(ReportBatchTest, AMonteCarloCaseReportsItsFirstDrawAndItsQuantileVerdicts
                                  "G.8273.2 Class C: "})
         EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
     EXPECT_TRUE(text.contains("PASS at 90 %") || text.contains("FAIL at 90 %")) << text.toStdString();
+
+    // A folder in the report's place: the runs' own files stay, the case fails and says why.
+    QFile::remove(QString::fromStdString(file));
+    ASSERT_TRUE(QDir(resultsFolder()).mkdir("runMonteCarloReport.pdf"));
+    const BatchRun blocked = run(parts, {"-j", "2", "--report"});
+    EXPECT_EQ(blocked.exitCode, 1);
+    EXPECT_TRUE(blocked.standardError.contains("the report was not written: FileSystemError"))
+        << blocked.standardError.toStdString();
+    EXPECT_TRUE(blocked.standardError.contains("runMonteCarloReport.pdf")) << blocked.standardError.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path("results/runMonteCarloSummary.csv")));
+    EXPECT_EQ(filesEndingWith(resultsFolder(), "TmpCopy.pdf"), QStringList());
 }
 
 } // namespace
