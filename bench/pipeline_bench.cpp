@@ -59,13 +59,13 @@ pelorin::pelorinGUIData oneDayRecord()
     return d;
 }
 
-void BM_PipelineOneDayHybridWithComponents(benchmark::State& state)
+// The one-day record through the whole pipeline with these hooks, on every core as
+// pelorin-batch runs a single case.
+void runOneDay(benchmark::State& state, pelorin::PipelineHooks hooks)
 {
     QTemporaryDir folder;
     const std::string saveBase = folder.filePath("day").toStdString();
     pelorin::pelorinGUIData d = oneDayRecord();
-    // As pelorin-batch runs a single case: on every core.
-    pelorin::PipelineHooks hooks;
     hooks.threadCount = pelorin::allCoresThreadCount();
     for (auto _ : state) {
         state.PauseTiming();
@@ -77,29 +77,21 @@ void BM_PipelineOneDayHybridWithComponents(benchmark::State& state)
     state.counters["points"] = static_cast<double>(d.outputDataTimeErrorTotalNs.size());
     state.counters["mtieIntervals"] = static_cast<double>(d.outputDataMTIETauArrS.size());
 }
+
+void BM_PipelineOneDayHybridWithComponents(benchmark::State& state) { runOneDay(state, {}); }
 BENCHMARK(BM_PipelineOneDayHybridWithComponents)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The same run writing its PDF report as well ("report": true): side by side with the
 // one above, the difference is what the report costs a run.
 void BM_PipelineOneDayHybridWithComponentsAndReport(benchmark::State& state)
 {
-    QTemporaryDir folder;
-    const std::string saveBase = folder.filePath("day").toStdString();
-    pelorin::pelorinGUIData d = oneDayRecord();
     pelorin::PipelineHooks hooks;
-    hooks.threadCount = pelorin::allCoresThreadCount();
     hooks.writeReport = [](const pelorin::pelorinGUIData& data, const pelorin::ComplianceReport& report,
                            const pelorin::ResultFiles& files) {
         const std::string fileName = pelorin::runReportFileName(data);
         pelorin::writeRunReport(data, report, {}, fileName, files.figureWrittenName(fileName));
     };
-    for (auto _ : state) {
-        state.PauseTiming();
-        pelorin::clearResults(d);
-        d.saveFilenameBase = saveBase;
-        state.ResumeTiming();
-        pelorin::runResultsPipeline(d, 1.0 / d.tProfileParamsProfilePointStep, hooks);
-    }
+    runOneDay(state, hooks);
 }
 BENCHMARK(BM_PipelineOneDayHybridWithComponentsAndReport)->Unit(benchmark::kSecond)->Iterations(1);
 
