@@ -1,5 +1,7 @@
 #include "run/ResultOutputs.h"
 
+#include <algorithm>
+
 #include "core/CsvFiles.h"
 #include "core/ParallelTasks.h"
 #include "core/Stability.h"
@@ -120,17 +122,23 @@ void writeTimeDomainFiles(const SimulatedRun& run, unsigned threadCount)
         timeError.push_back({component->timeErrorHeader, &(d.*component->timeErrorNs)});
         frequencyError.push_back({component->frequencyErrorHeader, &(d.*component->frequencyErrorPPB)});
     }
-    // Two files of a day each (three with holdover), side by side when the run has a
-    // second thread: near the end of a run they are the last work left, and the larger
-    // part of its time. Holdover's is taken last, by the first thread free, and is
-    // then the only work left: its rows are made into text on every thread.
+    // Two files of a day each (three with holdover): near the end of a run they are the
+    // last work left, and the larger part of its time. With a thread for each they are
+    // written at once, each making its rows into text on its share of the threads.
+    // With fewer, they are written side by side as threads come free, and holdover's,
+    // taken last, is then the only work left: it has every thread.
     const ResultFiles out = run.files();
+    const HoldoverResults* holdover = run.holdover();
+    const unsigned fileCount = holdover ? 3 : 2;
+    const bool allAtOnce = threadCount >= fileCount;
+    const unsigned perFile = allAtOnce ? threadCount / fileCount : 1;
+    const unsigned holdoverThreads = allAtOnce ? perFile : threadCount;
     std::vector<std::function<void()>> files = {
-        [&] { out.writeColumns(run.path("TimeError.csv"), timeError); },
-        [&] { out.writeColumns(run.path("FrequencyError.csv"), frequencyError); }};
-    if (const HoldoverResults* holdover = run.holdover())
-        files.push_back([&run, &out, holdover, threadCount] {
-            writeHoldoverTimeErrorFile(run.holdoverBase, *holdover, out, threadCount);
+        [&] { out.writeColumns(run.path("TimeError.csv"), timeError, perFile); },
+        [&] { out.writeColumns(run.path("FrequencyError.csv"), frequencyError, perFile); }};
+    if (holdover)
+        files.push_back([&run, &out, holdover, holdoverThreads] {
+            writeHoldoverTimeErrorFile(run.holdoverBase, *holdover, out, holdoverThreads);
             writeHoldoverSummaryFile(run.holdoverBase, *holdover, out);
         });
     runInParallel(files, threadCount);
