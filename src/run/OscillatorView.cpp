@@ -1,6 +1,9 @@
 #include "run/OscillatorView.h"
 
 #include "core/NumberText.h"
+#include "plot/FigureStyle.h"
+
+#include <qcustomplot.h>
 
 #include <algorithm>
 
@@ -72,10 +75,12 @@ std::vector<FigureOverlay> oscillatorAdevOverlays(const pelorinGUIData& data)
     return overlays;
 }
 
-QImage renderOscillatorAdevFigure(const pelorinGUIData& data)
+std::unique_ptr<QCustomPlot> oscillatorAdevFigure(const pelorinGUIData& data)
 {
-    return renderFigureWithOverlays(data.outputDataNoiseTauS, data.outputDataNoiseGeneratedAdev, kLog, kLog,
-                                    "Tau (s)", "ADEV", "Generated ADEV", oscillatorAdevOverlays(data));
+    return figureWithOverlays(data.outputDataNoiseTauS, data.outputDataNoiseGeneratedAdev, kLog, kLog, "Tau (s)",
+                              "ADEV", "Generated ADEV", oscillatorAdevOverlays(data));
 }
+
+QImage renderOscillatorAdevFigure(const pelorinGUIData& data) { return renderFigureImage(*oscillatorAdevFigure(data)); }
 
 } // namespace pelorin

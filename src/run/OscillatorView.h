@@ -8,6 +8,7 @@
 
 #include <QImage>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,9 @@ void writeOscillatorAdevFile(const pelorinGUIData& data, const ResultFiles& file
 // (dashed) when there are any.
 std::vector<FigureOverlay> oscillatorAdevOverlays(const pelorinGUIData& data);
 
-// "OscillatorADEV.png": the three on log-log axes. Needs a QApplication.
+// "OscillatorADEV.png": the three on log-log axes, as a plot (a report draws it) or
+// rendered (the window shows it). Needs a QApplication.
+std::unique_ptr<QCustomPlot> oscillatorAdevFigure(const pelorinGUIData& data);
 QImage renderOscillatorAdevFigure(const pelorinGUIData& data);
 
 } // namespace pelorin

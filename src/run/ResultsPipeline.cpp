@@ -4,6 +4,7 @@
 #include "core/SimulationModels.h"
 #include "core/Stability.h"
 #include "core/StagedFiles.h"
+#include "plot/FigureStyle.h"
 #include "plot/PlotFacility.h"
 #include "run/BackgroundOutputs.h"
 #include "run/BudgetOutputs.h"
@@ -13,6 +14,8 @@
 #include "run/ResultSeries.h"
 #include "run/RunFigures.h"
 
+#include <qcustomplot.h>
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -21,13 +24,6 @@ namespace pelorin {
 
 namespace {
 
-const char* const kTimeHeader = "Time (s)";
-const char* const kTimeErrorLabel = "Time Error (ns)";
-const char* const kFrequencyErrorLabel = "Frequency Error (ppb)";
-const char* const kTimeSinceLossHeader = "Time since loss (s)";
-const char* const kTimeErrorSinceLossLabel = "Time Error since loss (ns)";
-constexpr int kLinear = 0;
-constexpr int kLog = 1;
 
 // What one run carries from step to step on the caller's thread.
 struct Run {
@@ -168,21 +164,14 @@ void simulate(Run& run)
 // A figure is drawn on the widget thread and saved beside the rest; a run that has
 // been cancelled, or whose files or figures have failed already, ends before it
 // draws more.
-void saveRendered(const Run& run, BackgroundOutputs& outputs, const std::function<QImage()>& render,
-                  const std::string& fileName)
+void saveFigure(const Run& run, BackgroundOutputs& outputs, const std::function<FigurePlot()>& figure,
+                const std::string& fileName)
 {
     throwIfCancelled(run.cancel());
     outputs.throwIfFailed();
     QImage image;
-    run.onWidgetThread([&] { image = render(); });
+    run.onWidgetThread([&] { image = renderFigureImage(*figure()); });
     outputs.saveFigure(std::move(image), fileName);
-}
-
-void saveFigure(const Run& run, BackgroundOutputs& outputs, const std::vector<double>& x,
-                const std::vector<double>& y, const char* suffix, int scale, const char* yLabel)
-{
-    saveRendered(run, outputs, [&] { return renderFigure(x, y, scale, scale, kTimeHeader, yLabel); },
-                 run.path(suffix));
 }
 
 void drawTimeDomain(Run& run, BackgroundOutputs& outputs)
@@ -191,25 +180,23 @@ void drawTimeDomain(Run& run, BackgroundOutputs& outputs)
     const std::vector<double>& time = d.outputDataSimulationTimeVector;
     const std::vector<double>& frequencyTime = run.simulated.frequencyErrorTimeS;
     draw(run, run.hooks.drawTimeError, time, d.outputDataTimeErrorTotalNs);
-    saveFigure(run, outputs, time, d.outputDataTimeErrorTotalNs, "SummaryTimeError.png", kLinear, kTimeErrorLabel);
+    saveFigure(run, outputs, [&] { return timeErrorFigure(time, d.outputDataTimeErrorTotalNs); },
+               run.path("SummaryTimeError.png"));
     draw(run, run.hooks.drawFrequencyError, frequencyTime, d.outputDataFrequencyErrorTotalPPB);
-    saveFigure(run, outputs, frequencyTime, d.outputDataFrequencyErrorTotalPPB, "SummaryFreqError.png", kLinear,
-               kFrequencyErrorLabel);
-    if (const HoldoverResults* holdover = run.simulated.holdover()) {
-        saveRendered(run, outputs, [holdover] {
-            return renderFigureWithOverlays(holdover->timeSinceLossS, holdover->timeErrorSinceLossNs.total, kLinear,
-                                            kLinear, kTimeSinceLossHeader, kTimeErrorSinceLossLabel,
-                                            "Time error since loss", holdoverThresholdOverlays(*holdover));
-        }, run.simulated.holdoverBase + "HoldoverTimeError.png");
-    }
+    saveFigure(run, outputs, [&] { return frequencyErrorFigure(frequencyTime, d.outputDataFrequencyErrorTotalPPB); },
+               run.path("SummaryFreqError.png"));
+    if (const HoldoverResults* holdover = run.simulated.holdover())
+        saveFigure(run, outputs, [holdover] { return holdoverTimeErrorFigure(*holdover); },
+                   run.simulated.holdoverBase + "HoldoverTimeError.png");
     if (d.simulationParamsIncludeNoise && !d.outputDataNoiseTauS.empty()) {
         writeOscillatorAdevFile(d, run.simulated.files());
-        saveRendered(run, outputs, [&d] { return renderOscillatorAdevFigure(d); }, run.path("OscillatorADEV.png"));
+        saveFigure(run, outputs, [&d] { return oscillatorAdevFigure(d); }, run.path("OscillatorADEV.png"));
     }
     for (const Component* component : run.simulated.components) {
-        saveFigure(run, outputs, time, d.*component->timeErrorNs, component->timeErrorPng, kLinear, kTimeErrorLabel);
-        saveFigure(run, outputs, frequencyTime, d.*component->frequencyErrorPPB, component->frequencyErrorPng,
-                   kLinear, kFrequencyErrorLabel);
+        saveFigure(run, outputs, [&] { return timeErrorFigure(time, d.*component->timeErrorNs); },
+                   run.path(component->timeErrorPng));
+        saveFigure(run, outputs, [&] { return frequencyErrorFigure(frequencyTime, d.*component->frequencyErrorPPB); },
+                   run.path(component->frequencyErrorPng));
     }
     run.setProgress(19);
 }
@@ -233,49 +220,37 @@ void storeStatistics(pelorinGUIData& d, const std::vector<const Component*>& com
     }
 }
 
-void saveSummaryStatisticFigure(const Run& run, BackgroundOutputs& outputs, const std::vector<double>& tauS,
-                                const std::vector<double>& valuesNs, MaskMetric metric, const MaskSelection& masks)
-{
-    const bool mtie = metric == MaskMetric::MTIE;
-    const char* yLabel = mtie ? "MTIE (ns)" : "TDEV (ns)";
-    // Without overlays this is the plain figure, without a legend.
-    const std::vector<FigureOverlay> overlays = complianceOverlays(masks, outputs.compliance(), metric, tauS);
-    saveRendered(run, outputs, [&] {
-        return renderFigureWithOverlays(tauS, valuesNs, kLog, kLog, kTimeHeader, yLabel,
-                                        mtie ? "Summary MTIE" : "Summary TDEV", overlays);
-    }, run.path(mtie ? "SummaryMTIE.png" : "SummaryTDEV.png"));
-}
-
-void saveHoldoverStatisticFigure(const Run& run, BackgroundOutputs& outputs, const std::vector<double>& tauS,
-                                 const std::vector<double>& valuesNs, MaskMetric metric, const MaskSelection& masks)
-{
-    const bool mtie = metric == MaskMetric::MTIE;
-    const std::vector<FigureOverlay> overlays = holdoverMaskOverlays(masks, metric, tauS);
-    saveRendered(run, outputs, [&] {
-        return renderFigureWithOverlays(tauS, valuesNs, kLog, kLog, kTimeHeader, mtie ? "MTIE (ns)" : "TDEV (ns)",
-                                        mtie ? "Holdover MTIE" : "Holdover TDEV", overlays);
-    }, run.simulated.holdoverBase + (mtie ? "HoldoverMTIE.png" : "HoldoverTDEV.png"));
-}
-
 void drawStatistics(Run& run, BackgroundOutputs& outputs, const RunStatistics& s, const MaskSelection& masks)
 {
     const int summaryStepPercent = 40 - 10 * static_cast<int>(run.simulated.components.size());
+    const ComplianceReport& report = outputs.compliance();
     draw(run, run.hooks.drawMTIE, s.mtieTauS, s.summary.mtieNs);
-    saveSummaryStatisticFigure(run, outputs, s.mtieTauS, s.summary.mtieNs, MaskMetric::MTIE, masks);
+    saveFigure(run, outputs,
+               [&] { return summaryStatisticFigure(s.mtieTauS, s.summary.mtieNs, MaskMetric::MTIE, masks, report); },
+               run.path("SummaryMTIE.png"));
     run.setProgress(run.progressValue + summaryStepPercent);
     draw(run, run.hooks.drawTDEV, s.tdevTauS, s.summary.tdevNs);
-    saveSummaryStatisticFigure(run, outputs, s.tdevTauS, s.summary.tdevNs, MaskMetric::TDEV, masks);
+    saveFigure(run, outputs,
+               [&] { return summaryStatisticFigure(s.tdevTauS, s.summary.tdevNs, MaskMetric::TDEV, masks, report); },
+               run.path("SummaryTDEV.png"));
     run.setProgress(run.progressValue + summaryStepPercent);
     if (run.simulated.holdover()) {
         const HoldoverStatistics& h = s.holdover;
-        saveHoldoverStatisticFigure(run, outputs, h.mtieTauS, h.mtieNs.total, MaskMetric::MTIE, masks);
-        saveHoldoverStatisticFigure(run, outputs, h.tdevTauS, h.tdevNs.total, MaskMetric::TDEV, masks);
+        const std::string& base = run.simulated.holdoverBase;
+        saveFigure(run, outputs,
+                   [&] { return holdoverStatisticFigure(h.mtieTauS, h.mtieNs.total, MaskMetric::MTIE, masks); },
+                   base + "HoldoverMTIE.png");
+        saveFigure(run, outputs,
+                   [&] { return holdoverStatisticFigure(h.tdevTauS, h.tdevNs.total, MaskMetric::TDEV, masks); },
+                   base + "HoldoverTDEV.png");
     }
 
     for (std::size_t k = 0; k < run.simulated.components.size(); ++k) {
         const Component& component = *run.simulated.components[k];
-        saveFigure(run, outputs, s.mtieTauS, s.components[k].mtieNs, component.mtiePng, kLog, "MTIE (ns)");
-        saveFigure(run, outputs, s.tdevTauS, s.components[k].tdevNs, component.tdevPng, kLog, "TDEV (ns)");
+        saveFigure(run, outputs, [&] { return statisticFigure(s.mtieTauS, s.components[k].mtieNs, MaskMetric::MTIE); },
+                   run.path(component.mtiePng));
+        saveFigure(run, outputs, [&] { return statisticFigure(s.tdevTauS, s.components[k].tdevNs, MaskMetric::TDEV); },
+                   run.path(component.tdevPng));
         run.setProgress(run.progressValue + 20);
     }
 }

@@ -10,16 +10,10 @@ namespace pelorin {
 namespace {
 
 const char* const kTimeHeader = "Time (s)";
-const char* const kTimeErrorLabel = "Time Error (ns)";
-const char* const kFrequencyErrorLabel = "Frequency Error (ppb)";
 constexpr int kLinear = 0;
 constexpr int kLog = 1;
 
-std::unique_ptr<QCustomPlot> plainFigure(const std::vector<double>& x, const std::vector<double>& y, int scale,
-                                         const char* yLabel)
-{
-    return figureWithOverlays(x, y, scale, scale, kTimeHeader, yLabel, "", {});
-}
+const char* statisticLabel(MaskMetric metric) { return metric == MaskMetric::MTIE ? "MTIE (ns)" : "TDEV (ns)"; }
 
 std::vector<double> frequencyErrorTime(const pelorinGUIData& data)
 {
@@ -43,20 +37,56 @@ std::vector<FigureOverlay> complianceOverlays(const MaskSelection& masks, const 
     return overlays;
 }
 
-std::vector<std::unique_ptr<QCustomPlot>> summaryFigures(const pelorinGUIData& d, const MaskSelection& masks,
-                                                         const ComplianceReport& report)
+FigurePlot timeErrorFigure(const std::vector<double>& timeS, const std::vector<double>& timeErrorNs)
 {
-    std::vector<std::unique_ptr<QCustomPlot>> figures;
-    figures.push_back(plainFigure(d.outputDataSimulationTimeVector, d.outputDataTimeErrorTotalNs, kLinear,
-                                  kTimeErrorLabel));
-    figures.push_back(plainFigure(frequencyErrorTime(d), d.outputDataFrequencyErrorTotalPPB, kLinear,
-                                  kFrequencyErrorLabel));
-    figures.push_back(figureWithOverlays(d.outputDataMTIETauArrS, d.outputDataMTIETotalNs, kLog, kLog, kTimeHeader,
-                                         "MTIE (ns)", "Summary MTIE",
-                                         complianceOverlays(masks, report, MaskMetric::MTIE, d.outputDataMTIETauArrS)));
-    figures.push_back(figureWithOverlays(d.outputDataTDEVTauArrS, d.outputDataTDEVTotalNs, kLog, kLog, kTimeHeader,
-                                         "TDEV (ns)", "Summary TDEV",
-                                         complianceOverlays(masks, report, MaskMetric::TDEV, d.outputDataTDEVTauArrS)));
+    return figureWithOverlays(timeS, timeErrorNs, kLinear, kLinear, kTimeHeader, "Time Error (ns)", "", {});
+}
+
+FigurePlot frequencyErrorFigure(const std::vector<double>& timeS, const std::vector<double>& frequencyErrorPpb)
+{
+    return figureWithOverlays(timeS, frequencyErrorPpb, kLinear, kLinear, kTimeHeader, "Frequency Error (ppb)", "",
+                              {});
+}
+
+FigurePlot statisticFigure(const std::vector<double>& tauS, const std::vector<double>& valuesNs, MaskMetric metric)
+{
+    return figureWithOverlays(tauS, valuesNs, kLog, kLog, kTimeHeader, statisticLabel(metric), "", {});
+}
+
+FigurePlot summaryStatisticFigure(const std::vector<double>& tauS, const std::vector<double>& valuesNs,
+                                  MaskMetric metric, const MaskSelection& masks, const ComplianceReport& report)
+{
+    // Without overlays this is the plain figure, without a legend.
+    return figureWithOverlays(tauS, valuesNs, kLog, kLog, kTimeHeader, statisticLabel(metric),
+                              metric == MaskMetric::MTIE ? "Summary MTIE" : "Summary TDEV",
+                              complianceOverlays(masks, report, metric, tauS));
+}
+
+FigurePlot holdoverTimeErrorFigure(const HoldoverResults& h)
+{
+    return figureWithOverlays(h.timeSinceLossS, h.timeErrorSinceLossNs.total, kLinear, kLinear, "Time since loss (s)",
+                              "Time Error since loss (ns)", "Time error since loss", holdoverThresholdOverlays(h));
+}
+
+FigurePlot holdoverStatisticFigure(const std::vector<double>& tauS, const std::vector<double>& valuesNs,
+                                   MaskMetric metric, const MaskSelection& masks)
+{
+    return figureWithOverlays(tauS, valuesNs, kLog, kLog, kTimeHeader, statisticLabel(metric),
+                              metric == MaskMetric::MTIE ? "Holdover MTIE" : "Holdover TDEV",
+                              holdoverMaskOverlays(masks, metric, tauS));
+}
+
+std::vector<CaptionedFigure> summaryFigures(const pelorinGUIData& d, const MaskSelection& masks,
+                                            const ComplianceReport& report)
+{
+    std::vector<CaptionedFigure> figures;
+    figures.push_back({"Time error", timeErrorFigure(d.outputDataSimulationTimeVector, d.outputDataTimeErrorTotalNs)});
+    figures.push_back(
+        {"Frequency error", frequencyErrorFigure(frequencyErrorTime(d), d.outputDataFrequencyErrorTotalPPB)});
+    figures.push_back({"MTIE", summaryStatisticFigure(d.outputDataMTIETauArrS, d.outputDataMTIETotalNs,
+                                                      MaskMetric::MTIE, masks, report)});
+    figures.push_back({"TDEV", summaryStatisticFigure(d.outputDataTDEVTauArrS, d.outputDataTDEVTotalNs,
+                                                      MaskMetric::TDEV, masks, report)});
     return figures;
 }
 
@@ -68,12 +98,10 @@ std::vector<CaptionedFigure> componentFigures(const pelorinGUIData& d)
         return figures;
     const std::vector<double> frequencyTime = frequencyErrorTime(d);
     for (const Component* c : components) {
-        figures.push_back({c->timeErrorHeader, plainFigure(d.outputDataSimulationTimeVector, d.*c->timeErrorNs,
-                                                           kLinear, kTimeErrorLabel)});
-        figures.push_back({c->frequencyErrorHeader,
-                           plainFigure(frequencyTime, d.*c->frequencyErrorPPB, kLinear, kFrequencyErrorLabel)});
-        figures.push_back({c->mtieHeader, plainFigure(d.outputDataMTIETauArrS, d.*c->mtieNs, kLog, "MTIE (ns)")});
-        figures.push_back({c->tdevHeader, plainFigure(d.outputDataTDEVTauArrS, d.*c->tdevNs, kLog, "TDEV (ns)")});
+        figures.push_back({c->timeErrorHeader, timeErrorFigure(d.outputDataSimulationTimeVector, d.*c->timeErrorNs)});
+        figures.push_back({c->frequencyErrorHeader, frequencyErrorFigure(frequencyTime, d.*c->frequencyErrorPPB)});
+        figures.push_back({c->mtieHeader, statisticFigure(d.outputDataMTIETauArrS, d.*c->mtieNs, MaskMetric::MTIE)});
+        figures.push_back({c->tdevHeader, statisticFigure(d.outputDataTDEVTauArrS, d.*c->tdevNs, MaskMetric::TDEV)});
     }
     return figures;
 }
@@ -84,16 +112,9 @@ std::vector<CaptionedFigure> holdoverFigures(const pelorinGUIData& d, const Mask
     if (!d.holdover)
         return figures;
     const HoldoverResults& h = *d.holdover;
-    figures.push_back({"Time error since loss",
-                       figureWithOverlays(h.timeSinceLossS, h.timeErrorSinceLossNs.total, kLinear, kLinear,
-                                          "Time since loss (s)", "Time Error since loss (ns)",
-                                          "Time error since loss", holdoverThresholdOverlays(h))});
-    figures.push_back({"Holdover MTIE", figureWithOverlays(h.mtieTauS, h.mtieNs.total, kLog, kLog, kTimeHeader,
-                                                           "MTIE (ns)", "Holdover MTIE",
-                                                           holdoverMaskOverlays(masks, MaskMetric::MTIE, h.mtieTauS))});
-    figures.push_back({"Holdover TDEV", figureWithOverlays(h.tdevTauS, h.tdevNs.total, kLog, kLog, kTimeHeader,
-                                                           "TDEV (ns)", "Holdover TDEV",
-                                                           holdoverMaskOverlays(masks, MaskMetric::TDEV, h.tdevTauS))});
+    figures.push_back({"Time error since loss", holdoverTimeErrorFigure(h)});
+    figures.push_back({"Holdover MTIE", holdoverStatisticFigure(h.mtieTauS, h.mtieNs.total, MaskMetric::MTIE, masks)});
+    figures.push_back({"Holdover TDEV", holdoverStatisticFigure(h.tdevTauS, h.tdevNs.total, MaskMetric::TDEV, masks)});
     return figures;
 }
 

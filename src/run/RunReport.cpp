@@ -155,12 +155,7 @@ void resultsSection(ReportPages& pages, const pelorinGUIData& d, const RunReport
     pages.paragraph("Max |TE| " + number(largestMagnitude(d.outputDataTimeErrorTotalNs)) + " ns, TE peak-to-peak "
                     + number(peakToPeak) + " ns, max |FE| " + number(largestMagnitude(d.outputDataFrequencyErrorTotalPPB))
                     + " ppb.");
-    std::vector<std::unique_ptr<QCustomPlot>> plots = summaryFigures(d, inputs.masks, report);
-    const char* const captions[] = {"Time error", "Frequency error", "MTIE", "TDEV"};
-    std::vector<CaptionedFigure> figures;
-    for (std::size_t k = 0; k < plots.size(); ++k)
-        figures.push_back({captions[k], std::move(plots[k])});
-    figuresSection(pages, std::move(figures), 2, true);
+    figuresSection(pages, summaryFigures(d, inputs.masks, report), 2, true);
 }
 
 void budgetSection(ReportPages& pages, const pelorinGUIData& d)
@@ -220,9 +215,7 @@ void noiseSection(ReportPages& pages, const pelorinGUIData& d)
     pages.newPage();
     pages.heading("Oscillator noise");
     std::vector<CaptionedFigure> figures;
-    figures.push_back({"Oscillator ADEV", figureWithOverlays(d.outputDataNoiseTauS, d.outputDataNoiseGeneratedAdev, 1,
-                                                             1, "Tau (s)", "ADEV", "Generated ADEV",
-                                                             oscillatorAdevOverlays(d))});
+    figures.push_back({"Oscillator ADEV", oscillatorAdevFigure(d)});
     figuresSection(pages, std::move(figures));
     ReportTable table;
     table.header = {"Noise type", "h coefficient"};
