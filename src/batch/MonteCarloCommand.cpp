@@ -48,11 +48,7 @@ int monteCarloStatus(const MonteCarloOutcome& outcome, bool requirePass)
 // by the runs already. False, with the failure printed, when it cannot be written.
 bool writeReport(const BatchCase& monteCarloCase, const SweepSetting& runs, const MonteCarloSummary& summary)
 {
-    RunReportInputs inputs;
-    inputs.masks = runs.masks;
-    inputs.holdover = monteCarloCase.holdover;
-    if (monteCarloCase.noise->adevFile)
-        inputs.extraFiles.push_back({"Noise ADEV points", *monteCarloCase.noise->adevFile});
+    const RunReportInputs inputs = reportInputsOf(monteCarloCase, runs.masks);
     const std::string fileName = monteCarloReportFileName(runs.saveBase);
     CaseRunOptions options;
     options.writeFiles = false;

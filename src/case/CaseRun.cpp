@@ -6,7 +6,6 @@
 #include "core/NumberText.h"
 #include "run/ResultsPipeline.h"
 #include "run/RunChecks.h"
-#include "run/RunReport.h"
 
 #include <new>
 
@@ -121,11 +120,7 @@ bool playInputs(pelorinGUIData& data, const BatchCase& c, std::ostream& out)
 // The run's report, written with its other files.
 PipelineHooks::ReportHook reportWriter(const BatchCase& c, const CaseRunOptions& options)
 {
-    RunReportInputs inputs;
-    inputs.masks = options.masks;
-    inputs.holdover = c.holdover;
-    if (c.noise && c.noise->adevFile)
-        inputs.extraFiles.push_back({"Noise ADEV points", *c.noise->adevFile});
+    const RunReportInputs inputs = reportInputsOf(c, options.masks);
     return [inputs](const pelorinGUIData& data, const ComplianceReport& report, const ResultFiles& files) {
         const std::string fileName = runReportFileName(data);
         writeRunReport(data, report, inputs, fileName, files.figureWrittenName(fileName));
@@ -164,6 +159,16 @@ BatchStatus pressRun(pelorinGUIData& data, const BatchCase& c, const CaseRunOpti
 }
 
 } // namespace
+
+RunReportInputs reportInputsOf(const BatchCase& c, const MaskSelection& masks)
+{
+    RunReportInputs inputs;
+    inputs.masks = masks;
+    inputs.holdover = c.holdover;
+    if (c.noise && c.noise->adevFile)
+        inputs.extraFiles.push_back({"Noise ADEV points", *c.noise->adevFile});
+    return inputs;
+}
 
 BatchStatus runCase(const BatchCase& batchCase, std::ostream& out, const CaseRunOptions& options)
 {

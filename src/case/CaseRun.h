@@ -6,6 +6,7 @@
 #include "case/CaseFile.h"
 #include "core/Cancellation.h"
 #include "run/Compliance.h"
+#include "run/RunReport.h"
 
 #include <functional>
 #include <optional>
@@ -38,6 +39,10 @@ struct CaseRunOptions {
     // The caller's cancel flag (see PipelineHooks::cancel); none: not cancellable.
     const CancelFlag* cancel = nullptr;
 };
+
+// What the report of the case's run tells beside its record: the masks it is judged
+// against, its holdover parameters and its noise's ADEV file.
+RunReportInputs reportInputsOf(const BatchCase& c, const MaskSelection& masks);
 
 // Plays the case, printing every message with printBoxMessage on `out`, and returns
 // the exit status: kBatchDone, kBatchRefused (a check refused the run) or kBatchFailed.

@@ -108,14 +108,6 @@ KeyValues setupRows(const pelorinGUIData& d, const RunReportInputs& inputs)
     return rows;
 }
 
-ReportTable tableOf(std::vector<std::vector<std::string>> rows)
-{
-    ReportTable table;
-    table.header = std::move(rows.front());
-    table.rows.assign(std::make_move_iterator(rows.begin() + 1), std::make_move_iterator(rows.end()));
-    return table;
-}
-
 void verdictSection(ReportPages& pages, const ComplianceReport& report, const std::string& ofWhat)
 {
     pages.heading("Verdicts" + ofWhat);
@@ -123,10 +115,7 @@ void verdictSection(ReportPages& pages, const ComplianceReport& report, const st
         pages.paragraph("No mask was selected: the run was not judged.");
         return;
     }
-    ReportTable table = tableOf(verdictRows(report));
-    for (const std::vector<std::string>& row : table.rows)
-        table.rowColours.push_back(reportVerdictColour(row[2]));
-    pages.table(table);
+    pages.table(verdictReportTable(report));
     pages.paragraph(report.statusText());
 }
 
@@ -248,6 +237,25 @@ void componentSection(ReportPages& pages, const pelorinGUIData& d)
 
 } // namespace
 
+std::string reportFooter(const std::string& fileName) { return "Pelorin " PELORIN_VERSION " - " + fileNameOf(fileName); }
+
+std::string reportSubtitle(const std::string& name)
+{
+    return name + "  -  " + QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm").toStdString()
+           + "  -  Pelorin " PELORIN_VERSION;
+}
+
+ReportTable verdictReportTable(const ComplianceReport& report, const std::string& verdictSuffix)
+{
+    std::vector<std::vector<std::string>> rows = verdictRows(report, verdictSuffix);
+    ReportTable table;
+    table.header = std::move(rows.front());
+    table.rows.assign(std::make_move_iterator(rows.begin() + 1), std::make_move_iterator(rows.end()));
+    for (const std::vector<std::string>& row : table.rows)
+        table.rowColours.push_back(reportVerdictColour(row[2]));
+    return table;
+}
+
 std::string runReportFileName(const pelorinGUIData& data) { return data.saveFilenameBase + "Report.pdf"; }
 
 std::vector<ReportInputFile> reportInputFiles(const pelorinGUIData& d, const RunReportInputs& inputs)
@@ -279,11 +287,8 @@ std::vector<ReportBox> writeRunReport(const pelorinGUIData& data, const Complian
                                       const RunReportInputs& inputs, const std::string& fileName,
                                       const std::string& writtenName)
 {
-    const std::string footer = "Pelorin " PELORIN_VERSION " - " + fileNameOf(fileName);
-    ReportPages pages(fileName, writtenName.empty() ? fileName : writtenName, inputs.title, footer);
-    pages.title(inputs.title, fileNameOf(data.saveFilenameBase) + "  -  "
-                                          + QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm").toStdString()
-                                          + "  -  Pelorin " PELORIN_VERSION);
+    ReportPages pages(fileName, writtenName.empty() ? fileName : writtenName, inputs.title, reportFooter(fileName));
+    pages.title(inputs.title, reportSubtitle(fileNameOf(data.saveFilenameBase)));
     pages.heading("Setup");
     pages.keyValues(setupRows(data, inputs));
     verdictSection(pages, report, inputs.resultsOf);

@@ -36,6 +36,16 @@ struct RunReportInputs {
     std::function<void(ReportPages&)> moreSections;
 };
 
+// How every report of the program is headed and footed: "Pelorin 1.0.0 - <file
+// name>" at the foot of each page, and "<name>  -  <date and time>  -  Pelorin 1.0.0"
+// under its title.
+std::string reportFooter(const std::string& fileName);
+std::string reportSubtitle(const std::string& name);
+
+// The verdict table as the reports draw it: verdictRows, each row coloured by its
+// verdict; verdictSuffix follows every verdict word (" at 95 %").
+ReportTable verdictReportTable(const ComplianceReport& report, const std::string& verdictSuffix = {});
+
 // "<full save base>Report.pdf": the record's save base once the run has ended.
 std::string runReportFileName(const pelorinGUIData& data);
 

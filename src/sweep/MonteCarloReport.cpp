@@ -36,13 +36,7 @@ void monteCarloSection(ReportPages& pages, const MonteCarloSummary& summary, con
         return;
     }
     pages.heading("Verdicts at " + confidence);
-    const std::vector<std::vector<std::string>> rows = verdictRows(summary.report, " at " + confidence);
-    ReportTable table;
-    table.header = rows.front();
-    table.rows.assign(rows.begin() + 1, rows.end());
-    for (const std::vector<std::string>& row : table.rows)
-        table.rowColours.push_back(reportVerdictColour(row[2]));
-    pages.table(table);
+    pages.table(verdictReportTable(summary.report, " at " + confidence));
     for (const std::string& line : monteCarloVerdictLines(summary))
         pages.paragraph(line);
 }

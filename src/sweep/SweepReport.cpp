@@ -3,9 +3,9 @@
 #include "core/NumberText.h"
 #include "core/StagedFiles.h"
 #include "sweep/Charts.h"
+#include "run/RunReport.h"
 #include "sweep/RowVerdict.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 #include <qcustomplot.h>
 
@@ -200,12 +200,10 @@ std::string sweepReportFileName(const std::string& saveBase) { return saveBase +
 std::vector<ReportBox> writeSweepReport(const SweepResults& results, const std::string& saveBase,
                                         const std::string& fileName, const std::string& writtenName)
 {
-    const std::string footer = "Pelorin " PELORIN_VERSION " - " + fileNameOf(fileName);
-    ReportPages pages(fileName, writtenName.empty() ? fileName : writtenName, "Pelorin sweep report", footer);
+    ReportPages pages(fileName, writtenName.empty() ? fileName : writtenName, "Pelorin sweep report",
+                      reportFooter(fileName));
     const std::string name = fileNameOf(saveBase).empty() ? saveBase : fileNameOf(saveBase);
-    pages.title("Pelorin sweep report", name + "  -  "
-                                            + QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm").toStdString()
-                                            + "  -  Pelorin " PELORIN_VERSION);
+    pages.title("Pelorin sweep report", reportSubtitle(name));
     pages.heading("Sweep");
     pages.keyValues(sweepRows(results, saveBase));
     chartsSection(pages, results);

@@ -34,7 +34,13 @@ struct FinishedRun {
                                         budget);
     }
 
-    RunReportInputs inputs() const { return {masks, holdover, {}}; }
+    RunReportInputs inputs() const
+    {
+        RunReportInputs inputs;
+        inputs.masks = masks;
+        inputs.holdover = holdover;
+        return inputs;
+    }
 };
 
 TEST(RunReport, EveryPageIsLaidOutWithoutOverlap)
@@ -73,7 +79,8 @@ TEST(RunReport, TheInputFilesAreNamedWithTheStartOfTheirDigest)
     d.fileTProfile = "profile.csv";
     d.fileFvst = "trend.csv";
     d.simulationParamsIncludeAllanDeviation = 1;
-    const RunReportInputs inputs{{}, std::nullopt, {{"Noise ADEV points", "adev.csv"}}};
+    RunReportInputs inputs;
+    inputs.extraFiles = {{"Noise ADEV points", "adev.csv"}};
     std::vector<std::string> roles;
     for (const ReportInputFile& f : reportInputFiles(d, inputs))
         roles.push_back(f.role + ": " + f.path);
