@@ -161,7 +161,7 @@ void ReportPages::drawLine(const QString& text, const QFont& font, const QRectF&
         boxes_.push_back({page_, rect, text.toStdString()});
 }
 
-double ReportPages::drawWrapped(const std::string& text, const QFont& font, double x, double width)
+void ReportPages::drawWrapped(const std::string& text, const QFont& font, double x, double width)
 {
     const double height = lineHeight(font);
     const std::vector<QString> lines = wrappedLines(QString::fromStdString(text), font, width);
@@ -170,7 +170,6 @@ double ReportPages::drawWrapped(const std::string& text, const QFont& font, doub
         drawLine(line, font, QRectF(x, y_, width, height));
         y_ += height;
     }
-    return height * static_cast<double>(lines.size());
 }
 
 void ReportPages::title(const std::string& text, const std::string& subtitle)
@@ -289,46 +288,61 @@ std::vector<double> columnWidths(const ReportTable& table, double available)
 
 } // namespace
 
-void ReportPages::drawCellLines(const std::vector<QString>& lines, const QFont& font, double x, double width)
+namespace {
+
+// The texts of a table row wrapped to their columns' widths.
+std::vector<std::vector<QString>> wrappedCells(const std::vector<std::string>& texts, const QFont& font,
+                                               const std::vector<double>& widths)
 {
-    double top = y_ + kCellPaddingPt; // added line by line, as the rows add up
-    for (const QString& line : lines) {
-        drawLine(line, font, QRectF(x + kCellPaddingPt, top, width - 2 * kCellPaddingPt, lineHeight(font)));
-        top += lineHeight(font);
+    std::vector<std::vector<QString>> cells;
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+        const std::string text = c < texts.size() ? texts[c] : std::string();
+        cells.push_back(wrappedLines(QString::fromStdString(text), font, widths[c] - 2 * kCellPaddingPt));
+    }
+    return cells;
+}
+
+// As tall as its cell of most lines, with the padding above and below.
+double rowHeight(const std::vector<std::vector<QString>>& cells, const QFont& font)
+{
+    std::size_t lines = 1;
+    for (const std::vector<QString>& cell : cells)
+        lines = std::max(lines, cell.size());
+    return lineHeight(font) * static_cast<double>(lines) + 2 * kCellPaddingPt;
+}
+
+} // namespace
+
+void ReportPages::drawCells(const std::vector<std::vector<QString>>& cells, const QFont& font,
+                            const std::vector<double>& widths)
+{
+    double x = kReportMarginPt;
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+        double top = y_ + kCellPaddingPt; // added line by line, as the rows add up
+        for (const QString& line : cells[c]) {
+            drawLine(line, font, QRectF(x + kCellPaddingPt, top, widths[c] - 2 * kCellPaddingPt, lineHeight(font)));
+            top += lineHeight(font);
+        }
+        x += widths[c];
     }
 }
 
 void ReportPages::tableHeader(const ReportTable& table, const std::vector<double>& widths)
 {
     const QFont font = reportFont(table.fontPt, true);
-    std::vector<std::vector<QString>> cells;
-    std::size_t lines = 1;
-    for (std::size_t c = 0; c < widths.size(); ++c) {
-        cells.push_back(wrappedLines(QString::fromStdString(table.header[c]), font, widths[c] - 2 * kCellPaddingPt));
-        lines = std::max(lines, cells.back().size());
-    }
-    const double height = lineHeight(font) * static_cast<double>(lines) + 2 * kCellPaddingPt;
+    const std::vector<std::vector<QString>> cells = wrappedCells(table.header, font, widths);
+    const double height = rowHeight(cells, font);
     makeRoom(height);
     painter_->fillRect(QRectF(kReportMarginPt, y_, contentWidth(), height), kHeaderFill);
-    double x = kReportMarginPt;
-    for (std::size_t c = 0; c < widths.size(); ++c) {
-        drawCellLines(cells[c], font, x, widths[c]);
-        x += widths[c];
-    }
+    drawCells(cells, font, widths);
     y_ += height;
 }
 
 void ReportPages::tableRow(const ReportTable& table, std::size_t row, const std::vector<double>& widths)
 {
     const QFont font = reportFont(table.fontPt);
-    std::vector<std::vector<QString>> cells;
-    std::size_t lines = 1;
-    for (std::size_t c = 0; c < widths.size(); ++c) {
-        const std::string text = c < table.rows[row].size() ? table.rows[row][c] : std::string();
-        cells.push_back(wrappedLines(QString::fromStdString(text), font, widths[c] - 2 * kCellPaddingPt));
-        lines = std::max(lines, cells.back().size());
-    }
-    const double height = lineHeight(font) * static_cast<double>(lines) + 2 * kCellPaddingPt;
+    const std::vector<std::vector<QString>> cells = wrappedCells(table.rows[row], font, widths);
+    const double height = rowHeight(cells, font);
     if (y_ + height > bottom()) {
         newPage();
         tableHeader(table, widths);
@@ -339,11 +353,7 @@ void ReportPages::tableRow(const ReportTable& table, std::size_t row, const std:
         painter_->fillRect(rowRect, table.rowColours[row]);
     painter_->setPen(QPen(kRuleColour, 0.3));
     painter_->drawLine(rowRect.bottomLeft(), rowRect.bottomRight());
-    double x = kReportMarginPt;
-    for (std::size_t c = 0; c < widths.size(); ++c) {
-        drawCellLines(cells[c], font, x, widths[c]);
-        x += widths[c];
-    }
+    drawCells(cells, font, widths);
     y_ += height;
 }
 

@@ -94,9 +94,9 @@ private:
     double bottom() const;
     void makeRoom(double height);
     void drawLine(const QString& text, const QFont& font, const QRectF& rect, int flags = 0);
-    double drawWrapped(const std::string& text, const QFont& font, double x, double width);
+    void drawWrapped(const std::string& text, const QFont& font, double x, double width);
     void drawFooter();
-    void drawCellLines(const std::vector<QString>& lines, const QFont& font, double x, double width);
+    void drawCells(const std::vector<std::vector<QString>>& cells, const QFont& font, const std::vector<double>& widths);
     void tableHeader(const ReportTable& table, const std::vector<double>& widths);
     void tableRow(const ReportTable& table, std::size_t row, const std::vector<double>& widths);
 
