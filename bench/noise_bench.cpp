@@ -27,15 +27,17 @@ pelorin::NoiseCoefficients allFiveTypes()
     return h;
 }
 
+// On one thread (a Monte Carlo draw) and on four (a single run's draw beside its chains).
 void BM_NoiseOfADay(benchmark::State& state)
 {
     const pelorin::NoiseCoefficients h = allFiveTypes();
+    const auto threads = static_cast<unsigned>(state.range(0));
     pelorin::generateFrequencyNoise(h, kDayPoints, kStepS, 0); // the plans, once
     std::uint64_t seed = 1;
     for (auto _ : state)
-        benchmark::DoNotOptimize(pelorin::generateFrequencyNoise(h, kDayPoints, kStepS, seed++));
+        benchmark::DoNotOptimize(pelorin::generateFrequencyNoise(h, kDayPoints, kStepS, seed++, threads));
 }
-BENCHMARK(BM_NoiseOfADay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NoiseOfADay)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The oscillator view's generated ADEV of that day, at the octave grid.
 void BM_AdevOfADay(benchmark::State& state)

@@ -1,11 +1,13 @@
 #include "core/FftConvolution.h"
 
 #include "core/Errors.h"
+#include "core/ParallelTasks.h"
 
 #include <fftw3.h>
 
 #include <algorithm>
 #include <limits>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -76,7 +78,7 @@ private:
         // Planned on arrays of their own: fftw_malloc gives every array the same
         // alignment, which is what executing a plan on other arrays needs. The
         // inverse goes out of place: FFTW plans it in a third of the time it takes
-        // in place, the largest part of a first convolution of a day.
+        // in place.
         std::unique_ptr<fftw_complex, FftwFree> buffer(allocateSpectrum(size));
         const int n = static_cast<int>(size);
         fftw_plan plan = nullptr;
@@ -102,8 +104,28 @@ PlanCache& planCache()
     return cache;
 }
 
-// Zero padding to at least 2 length - 1 points: no wrapped-around terms.
-std::size_t transformSizeFor(std::size_t length) { return fftFriendlySize(2 * length - 1); }
+// A long series is convolved in blocks of blockLength points (a uniformly
+// partitioned convolution): the transforms are then some 2^17 points or more rather
+// than twice the series, which FFTW plans in a fraction of the time, and the blocks
+// are transformed and summed side by side. The block length depends on the length
+// alone, never on the threads, so the bytes do not either; it grows with the series
+// so that there are at most 16 blocks and the products of the blocks' spectra, which
+// grow as the square of their count, stay below the transforms' cost.
+constexpr std::size_t kSingleBlockLength = std::size_t{1} << 17;
+constexpr std::size_t kMaxBlockCount = 16;
+
+std::size_t blockLengthFor(std::size_t length)
+{
+    if (length <= kSingleBlockLength)
+        return length;
+    std::size_t blockLength = kSingleBlockLength / 2;
+    while (blockLength * kMaxBlockCount < length)
+        blockLength *= 2;
+    return blockLength;
+}
+
+// Zero padding to at least 2 blockLength - 1 points: no wrapped-around terms.
+std::size_t transformSizeFor(std::size_t blockLength) { return fftFriendlySize(2 * blockLength - 1); }
 
 bool hasOnlySmallPrimeFactors(std::size_t n)
 {
@@ -113,91 +135,142 @@ bool hasOnlySmallPrimeFactors(std::size_t n)
     return n == 1;
 }
 
+// Spectra are kept one after another in one array; a whole number of cache lines
+// apart, each starts with the alignment FFTW planned for.
+std::size_t spectrumStride(std::size_t transformSize) { return (transformSize / 2 + 1 + 7) / 8 * 8; }
+
 } // namespace
 
 struct PrefixConvolution::Workspace {
+    std::size_t blockLength = 0;
+    std::size_t blockCount = 0;
     std::size_t transformSize = 0;
+    std::size_t stride = 0;
     fftw_plan forward = nullptr;
-    std::unique_ptr<fftw_complex, FftwFree> tapSpectrum; // scaled by 1 / transformSize
-    std::unique_ptr<fftw_complex, FftwFree> buffer;      // the series, then its spectrum
-    std::unique_ptr<fftw_complex, FftwFree> output;      // the inverse transform's values
+    std::unique_ptr<fftw_complex, FftwFree> tapSpectra;    // per block, scaled by 1 / transformSize
+    std::unique_ptr<fftw_complex, FftwFree> seriesSpectra; // per block of the series being convolved
 
-    double* outputValues() { return reinterpret_cast<double*>(output.get()); }
+    fftw_complex* tapSpectrum(std::size_t block) const { return tapSpectra.get() + block * stride; }
+    fftw_complex* seriesSpectrum(std::size_t block) const { return seriesSpectra.get() + block * stride; }
 };
 
 namespace {
 
-// Values zero-padded to transformSize, as the real input of an in-place transform.
-double* padded(const std::vector<double>& values, fftw_complex* spectrum, std::size_t transformSize)
+std::unique_ptr<fftw_complex, FftwFree> allocateSpectra(std::size_t count, std::size_t stride)
 {
-    double* real = reinterpret_cast<double*>(spectrum);
-    std::copy(values.begin(), values.end(), real);
-    std::fill(real + values.size(), real + transformSize, 0.0);
-    return real;
+    auto* memory = fftw_alloc_complex(count * stride);
+    if (!memory)
+        throw std::bad_alloc();
+    return std::unique_ptr<fftw_complex, FftwFree>(memory);
 }
 
-// Maps the pages of a spectrum array by writing it once.
-void touch(fftw_complex* spectrum, std::size_t transformSize)
+// Block `block` of values, zero-padded to the transform size, transformed in place
+// into `spectrum`; the values past the end of a short last block are zeros.
+void transformBlock(const PrefixConvolution::Workspace& w, const double* values, std::size_t valueCount,
+                    std::size_t block, fftw_complex* spectrum)
 {
-    std::fill_n(reinterpret_cast<double*>(spectrum), 2 * (transformSize / 2 + 1), 0.0);
+    double* real = reinterpret_cast<double*>(spectrum);
+    const std::size_t first = block * w.blockLength;
+    const std::size_t count = std::min(w.blockLength, valueCount - first);
+    std::copy(values + first, values + first + count, real);
+    std::fill(real + count, real + w.transformSize, 0.0);
+    fftw_execute_dft_r2c(w.forward, real, spectrum);
+}
+
+// The blocks' tasks, the costliest first: block j of the output sums j + 1 products.
+void forEachBlock(std::size_t blockCount, unsigned threadCount, const std::function<void(std::size_t)>& work)
+{
+    std::vector<std::function<void()>> tasks;
+    tasks.reserve(blockCount);
+    for (std::size_t k = blockCount; k-- > 0;)
+        tasks.push_back([&work, k] { work(k); });
+    runInParallel(tasks, threadCount);
 }
 
 } // namespace
 
-PrefixConvolution::PrefixConvolution(const std::vector<double>& taps) : length_(taps.size())
+PrefixConvolution::PrefixConvolution(const std::vector<double>& taps, unsigned threadCount) : length_(taps.size())
 {
     if (length_ == 0)
         return;
     workspace_ = std::make_unique<Workspace>();
     Workspace& w = *workspace_;
-    w.transformSize = transformSizeFor(length_);
-    w.tapSpectrum.reset(PlanCache::allocateSpectrum(w.transformSize));
-    w.buffer.reset(PlanCache::allocateSpectrum(w.transformSize));
-    w.output.reset(PlanCache::allocateSpectrum(w.transformSize));
-    // Every array is written before the forward plan is asked for: on a program's
-    // first convolution of this size the plan may still be in the making on another
-    // thread, and the pages are then mapped meanwhile rather than in apply().
-    double* tapValues = padded(taps, w.tapSpectrum.get(), w.transformSize);
-    touch(w.buffer.get(), w.transformSize);
-    touch(w.output.get(), w.transformSize);
-
+    w.blockLength = blockLengthFor(length_);
+    w.blockCount = (length_ + w.blockLength - 1) / w.blockLength;
+    w.transformSize = transformSizeFor(w.blockLength);
+    w.stride = spectrumStride(w.transformSize);
+    w.tapSpectra = allocateSpectra(w.blockCount, w.stride);
+    w.seriesSpectra = allocateSpectra(w.blockCount, w.stride);
     w.forward = planCache().planFor(w.transformSize, Direction::Forward);
-    fftw_execute_dft_r2c(w.forward, tapValues, w.tapSpectrum.get());
     const double normalisation = 1.0 / static_cast<double>(w.transformSize);
-    for (std::size_t k = 0; k < w.transformSize / 2 + 1; ++k) {
-        w.tapSpectrum.get()[k][0] *= normalisation;
-        w.tapSpectrum.get()[k][1] *= normalisation;
-    }
+    forEachBlock(w.blockCount, threadCount, [&](std::size_t block) {
+        fftw_complex* spectrum = w.tapSpectrum(block);
+        transformBlock(w, taps.data(), length_, block, spectrum);
+        for (std::size_t k = 0; k < w.transformSize / 2 + 1; ++k) {
+            spectrum[k][0] *= normalisation;
+            spectrum[k][1] *= normalisation;
+        }
+    });
 }
 
 PrefixConvolution::~PrefixConvolution() = default;
 
-void PrefixConvolution::apply(std::vector<double>& series)
+namespace {
+
+// sum += a * b, value by value, over a half spectrum.
+void addProduct(fftw_complex* sum, const fftw_complex* a, const fftw_complex* b, std::size_t count)
+{
+    for (std::size_t k = 0; k < count; ++k) {
+        sum[k][0] += a[k][0] * b[k][0] - a[k][1] * b[k][1];
+        sum[k][1] += a[k][0] * b[k][1] + a[k][1] * b[k][0];
+    }
+}
+
+} // namespace
+
+void PrefixConvolution::apply(std::vector<double>& series, unsigned threadCount)
 {
     if (series.size() != length_)
         throw ValueError("a convolution of " + std::to_string(length_) + " taps cannot take "
                          + std::to_string(series.size()) + " values");
     if (length_ == 0)
         return;
-    Workspace& w = *workspace_;
-    fftw_complex* spectrum = w.buffer.get();
-    fftw_execute_dft_r2c(w.forward, padded(series, spectrum, w.transformSize), spectrum);
-    const fftw_complex* taps = w.tapSpectrum.get();
-    for (std::size_t k = 0; k < w.transformSize / 2 + 1; ++k) {
-        const double re = spectrum[k][0] * taps[k][0] - spectrum[k][1] * taps[k][1];
-        const double im = spectrum[k][0] * taps[k][1] + spectrum[k][1] * taps[k][0];
-        spectrum[k][0] = re;
-        spectrum[k][1] = im;
-    }
-    fftw_execute_dft_c2r(planCache().planFor(w.transformSize, Direction::Backward), spectrum, w.outputValues());
-    std::copy(w.outputValues(), w.outputValues() + length_, series.begin());
+    const Workspace& w = *workspace_;
+    forEachBlock(w.blockCount, threadCount,
+                 [&](std::size_t block) { transformBlock(w, series.data(), length_, block, w.seriesSpectrum(block)); });
+
+    // Output block j is the first blockLength values of the inverse of the sum over
+    // p <= j of taps block p times series block j - p, plus the rest of block j - 1's
+    // inverse, which is kept aside and added once every block is done.
+    const fftw_plan backward = planCache().planFor(w.transformSize, Direction::Backward);
+    const std::size_t half = w.transformSize / 2 + 1;
+    std::vector<double> carried(w.blockCount > 1 ? length_ : 0, 0.0);
+    forEachBlock(w.blockCount, threadCount, [&](std::size_t j) {
+        std::unique_ptr<fftw_complex, FftwFree> sum = allocateSpectra(1, w.stride);
+        std::unique_ptr<fftw_complex, FftwFree> inverse = allocateSpectra(1, w.stride);
+        std::fill_n(reinterpret_cast<double*>(sum.get()), 2 * half, 0.0);
+        for (std::size_t p = 0; p <= j; ++p)
+            addProduct(sum.get(), w.tapSpectrum(p), w.seriesSpectrum(j - p), half);
+        fftw_execute_dft_c2r(backward, sum.get(), reinterpret_cast<double*>(inverse.get()));
+        const double* values = reinterpret_cast<const double*>(inverse.get());
+        const std::size_t first = j * w.blockLength;
+        const std::size_t count = std::min(w.blockLength, length_ - first);
+        std::copy(values, values + count, series.begin() + static_cast<std::ptrdiff_t>(first));
+        const std::size_t next = first + w.blockLength;
+        if (next < length_)
+            std::copy(values + w.blockLength, values + w.blockLength + std::min(w.blockLength - 1, length_ - next),
+                      carried.begin() + static_cast<std::ptrdiff_t>(next));
+    });
+    if (w.blockCount > 1)
+        for (std::size_t i = w.blockLength; i < length_; ++i)
+            series[i] += carried[i];
 }
 
 void planPrefixConvolution(std::size_t length)
 {
     if (length == 0)
         return;
-    const std::size_t size = transformSizeFor(length);
+    const std::size_t size = transformSizeFor(blockLengthFor(length));
     planCache().planFor(size, Direction::Forward);
     planCache().planFor(size, Direction::Backward);
 }

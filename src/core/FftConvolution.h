@@ -2,8 +2,12 @@
 // Causal convolution of long series with one fixed filter, by FFT (FFTW3):
 //   out[n] = sum over k = 0..n of taps[k] * in[n - k],   n = 0 .. length - 1,
 // the first `length` values of the full linear convolution, as a filter started from
-// rest gives them. The transforms are zero-padded to at least 2 length - 1 points so
-// that the circular convolution of the FFT holds no wrapped-around terms.
+// rest gives them. A long series is cut into blocks, as are the taps, and each output
+// block sums the products of the blocks' spectra (a partitioned convolution); the
+// transforms are zero-padded to at least twice a block so that the circular
+// convolution of the FFT holds no wrapped-around terms. The blocks are transformed
+// side by side; their length depends on the series' length alone, so the bytes of
+// the result do not depend on the threads.
 //
 // FFTW's planner is not thread-safe, its execution is: plans are made once per
 // transform size, under a lock, with FFTW_ESTIMATE (a measured plan could differ
@@ -19,8 +23,9 @@ namespace pelorin {
 
 class PrefixConvolution {
 public:
-    // Allocates the buffers and transforms the taps once. No taps: length 0.
-    explicit PrefixConvolution(const std::vector<double>& taps);
+    // Allocates the buffers and transforms the taps once, on up to threadCount
+    // threads. No taps: length 0.
+    explicit PrefixConvolution(const std::vector<double>& taps, unsigned threadCount = 1);
     ~PrefixConvolution();
     PrefixConvolution(const PrefixConvolution&) = delete;
     PrefixConvolution& operator=(const PrefixConvolution&) = delete;
@@ -28,12 +33,13 @@ public:
     // The number of taps, and of values apply() takes.
     std::size_t length() const { return length_; }
 
-    // Replaces the series by its convolution with the taps. Throws ValueError when the
-    // series does not hold length() values.
-    void apply(std::vector<double>& series);
+    // Replaces the series by its convolution with the taps, on up to threadCount
+    // threads. Throws ValueError when the series does not hold length() values.
+    void apply(std::vector<double>& series, unsigned threadCount = 1);
+
+    struct Workspace; // the blocks' spectra, known only to the convolution's own code
 
 private:
-    struct Workspace;
     std::size_t length_ = 0;
     std::unique_ptr<Workspace> workspace_;
 };

@@ -121,7 +121,7 @@ std::vector<double> generateFrequencyNoise(const NoiseCoefficients& h, std::size
                                            std::uint64_t seed, unsigned threadCount)
 {
     checkInputs(h, stepS);
-    std::vector<double> y; // made by the task that adds the types without a filter
+    std::vector<double> y;
     if (pointCount == 0)
         return y;
     std::vector<std::pair<NoiseType, double>> direct, flicker; // the types that are on, with their deviations
@@ -136,20 +136,22 @@ std::vector<double> generateFrequencyNoise(const NoiseCoefficients& h, std::size
         (filterExponent(type) == 1 ? flicker : direct).emplace_back(type, deviation);
     }
 
-    // Side by side: the flicker filter's plans and taps (whose first plans are the
-    // longest part), each flicker type's input in an array of its own and the other
-    // types into y in their order; the flicker inputs are then summed in the order
-    // of kNoiseTypes and convolved as soon as all are there. Every task writes only
-    // its own arrays, so the bytes are those of one thread.
+    // Side by side: the flicker filter's plans and taps, each type's input in an
+    // array of its own, and the convolution of the flicker inputs' sum as soon as all
+    // are there, on every thread. The arrays are then summed in the order of
+    // kNoiseTypes, the flicker types last, so the bytes are those of one thread.
     std::unique_ptr<PrefixConvolution> convolution;
-    std::vector<std::vector<double>> flickerInputs(flicker.size());
+    std::vector<std::vector<double>> directInputs(direct.size()), flickerInputs(flicker.size());
     std::vector<ReadySignal> flickerMade(flicker.size() + 1); // the convolution's taps, then each input
     std::vector<std::function<void()>> tasks;
     if (!flicker.empty()) {
         tasks.push_back([pointCount] { planPrefixConvolution(pointCount + 1); });
-        tasks.push_back([&] {
+        // The taps get the threads the types' inputs leave.
+        const std::size_t inputTasks = 1 + flicker.size() + direct.size();
+        const unsigned tapThreads = threadCount > inputTasks ? threadCount - static_cast<unsigned>(inputTasks) : 1;
+        tasks.push_back([&, tapThreads] {
             ReadySignal::Release release(flickerMade[0]);
-            convolution = std::make_unique<PrefixConvolution>(powerLawFilterTaps(1.0, pointCount + 1));
+            convolution = std::make_unique<PrefixConvolution>(powerLawFilterTaps(1.0, pointCount + 1), tapThreads);
             release.succeed();
         });
     }
@@ -160,11 +162,11 @@ std::vector<double> generateFrequencyNoise(const NoiseCoefficients& h, std::size
             addType(flickerInputs[k], FilterInput(flicker[k].first, flicker[k].second, stepS, seed), flicker[k].first);
             release.succeed();
         });
-    tasks.push_back([&] {
-        y.assign(pointCount, 0.0);
-        for (const auto& [type, deviation] : direct)
-            addType(y, FilterInput(type, deviation, stepS, seed), type);
-    });
+    for (std::size_t k = 0; k < direct.size(); ++k)
+        tasks.push_back([&, k] {
+            directInputs[k].assign(pointCount, 0.0);
+            addType(directInputs[k], FilterInput(direct[k].first, direct[k].second, stepS, seed), direct[k].first);
+        });
     if (!flicker.empty())
         tasks.push_back([&] {
             for (const ReadySignal& made : flickerMade)
@@ -173,10 +175,14 @@ std::vector<double> generateFrequencyNoise(const NoiseCoefficients& h, std::size
             for (std::size_t k = 1; k < flickerInputs.size(); ++k)
                 for (std::size_t j = 0; j < flickerInput.size(); ++j)
                     flickerInput[j] += flickerInputs[k][j];
-            convolution->apply(flickerInput);
+            convolution->apply(flickerInput, threadCount);
         });
     runInParallel(tasks, threadCount);
 
+    y.assign(pointCount, 0.0);
+    for (const std::vector<double>& input : directInputs)
+        for (std::size_t i = 0; i < pointCount; ++i)
+            y[i] += input[i];
     if (!flicker.empty())
         for (std::size_t i = 0; i < pointCount; ++i)
             y[i] += flickerInputs.front()[i + 1]; // after the other types, as one thread adds them

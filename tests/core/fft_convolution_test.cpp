@@ -66,6 +66,38 @@ TEST(FftConvolution, MatchesTheDirectSumForEveryLength)
     }
 }
 
+// A long series is convolved in blocks: every output value, wherever it falls in
+// its block, must still be the whole prefix sum, and the blocks' threads must not
+// change a byte. The direct sum is checked at the blocks' edges and between them.
+TEST(FftConvolution, LongSeriesInBlocksMatchTheDirectSumWhateverTheThreads)
+{
+    const std::size_t length = 300001; // five blocks
+    const std::vector<double> taps = randomValues(length, 10);
+    const std::vector<double> input = randomValues(length, 11);
+    std::vector<double> alone = input, threaded = input;
+    PrefixConvolution convolution(taps, 3);
+    convolution.apply(alone);
+    convolution.apply(threaded, 4);
+    EXPECT_EQ(0, std::memcmp(alone.data(), threaded.data(), length * sizeof(double)));
+    PrefixConvolution builtAlone(taps);
+    std::vector<double> again = input;
+    builtAlone.apply(again);
+    EXPECT_EQ(0, std::memcmp(alone.data(), again.data(), length * sizeof(double)));
+
+    std::vector<std::size_t> checked = {0, 1, 12345, length - 2, length - 1};
+    for (std::size_t edge = 65536; edge < length; edge += 65536)
+        for (std::size_t n : {edge - 1, edge, edge + 1})
+            checked.push_back(n);
+    for (std::size_t n : checked) {
+        double expected = 0, bound = 0;
+        for (std::size_t k = 0; k <= n; ++k) {
+            expected += taps[k] * input[n - k];
+            bound += std::abs(taps[k]);
+        }
+        EXPECT_NEAR(alone[n], expected, 1e-12 * bound) << "n = " << n;
+    }
+}
+
 // A filter is reused for many series: the second series must not see the first.
 TEST(FftConvolution, RepeatedUseGivesTheSameResult)
 {
