@@ -14,11 +14,11 @@ std::optional<AxisRange> drawableExtent(const std::vector<double>& values, bool 
 {
     double lower = std::numeric_limits<double>::infinity();
     double upper = -std::numeric_limits<double>::infinity();
+    // Without a branch, so that a million values take a millisecond or two.
     for (double v : values) {
-        if (!isDrawableValue(v, logScale))
-            continue;
-        lower = std::min(lower, v);
-        upper = std::max(upper, v);
+        const bool drawable = isDrawableValue(v, logScale);
+        lower = drawable && v < lower ? v : lower;
+        upper = drawable && v > upper ? v : upper;
     }
     if (lower > upper)
         return std::nullopt;
@@ -42,18 +42,13 @@ double roundDownToDecade(double x) { return std::pow(10.0, std::floor(std::log10
 
 double roundUpToDecade(double x) { return std::pow(10.0, std::ceil(std::log10(x))); }
 
-bool isDrawableValue(double value, bool logScale)
-{
-    return std::isfinite(value) && (!logScale || value > 0.0);
-}
-
 std::size_t countDrawablePoints(const std::vector<double>& x, const std::vector<double>& y,
                                 bool xLogScale, bool yLogScale)
 {
     const std::size_t n = std::min(x.size(), y.size());
     std::size_t count = 0;
     for (std::size_t i = 0; i < n; ++i)
-        count += isDrawableValue(x[i], xLogScale) && isDrawableValue(y[i], yLogScale);
+        count += static_cast<std::size_t>(isDrawableValue(x[i], xLogScale) & isDrawableValue(y[i], yLogScale));
     return count;
 }
 

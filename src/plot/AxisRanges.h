@@ -13,6 +13,7 @@
 //    the positive values, a constant widened as above.
 //  - An axis with nothing drawable spans 1 .. 10 (log) or -1 .. 1 (linear).
 #include <cstddef>
+#include <cmath>
 #include <vector>
 
 namespace pelorin {
@@ -28,7 +29,11 @@ double roundDownToDecade(double x);
 double roundUpToDecade(double x);
 
 // A value can be drawn on an axis: finite, and positive on a logarithmic axis.
-bool isDrawableValue(double value, bool logScale);
+// Inline: the figures of a day test a million values each.
+inline bool isDrawableValue(double value, bool logScale)
+{
+    return std::isfinite(value) && (!logScale || value > 0.0);
+}
 
 // Number of points (x[i], y[i]) that can be drawn with the given axis scales.
 std::size_t countDrawablePoints(const std::vector<double>& x, const std::vector<double>& y,

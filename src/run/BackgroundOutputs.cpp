@@ -7,10 +7,11 @@
 
 namespace pelorin {
 
-// Two threads save the figures: a run with components draws a score of them, and a
-// single encoder would still be at work when the files are written.
+// Up to four threads save the figures: a run with components draws a score of them,
+// each takes longer to encode than to draw, and fewer encoders would still be at
+// work when the files are written.
 BackgroundOutputs::BackgroundOutputs(const SimulatedRun& run, const MaskSelection& masks, unsigned threadCount)
-    : run_(run), figures_(std::min(threadCount, 2u))
+    : run_(run), figures_(std::min(threadCount, 4u))
 {
     statisticsReady_ = std::async(std::launch::async, [this, &run, &masks, threadCount] {
                            statistics_ = computeRunStatistics(run, threadCount);
