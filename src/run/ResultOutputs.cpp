@@ -111,6 +111,28 @@ ComplianceReport judgeRunStatistics(const SimulatedRun& run, const RunStatistics
                     masks);
 }
 
+namespace {
+
+std::size_t valueCount(const std::vector<CsvColumn>& columns)
+{
+    return columns.size() * columns.front().values->size();
+}
+
+// threadCount threads shared among files in proportion to their values, at least one each.
+std::vector<unsigned> threadShares(const std::vector<std::size_t>& valueCounts, unsigned threadCount)
+{
+    double total = 0;
+    for (std::size_t count : valueCounts)
+        total += static_cast<double>(count);
+    std::vector<unsigned> shares;
+    for (std::size_t count : valueCounts)
+        shares.push_back(std::max(1u, static_cast<unsigned>(std::lround(threadCount * static_cast<double>(count)
+                                                                        / std::max(total, 1.0)))));
+    return shares;
+}
+
+} // namespace
+
 void writeTimeDomainFiles(const SimulatedRun& run, unsigned threadCount)
 {
     const pelorinGUIData& d = run.data;
@@ -124,21 +146,24 @@ void writeTimeDomainFiles(const SimulatedRun& run, unsigned threadCount)
     }
     // Two files of a day each (three with holdover): near the end of a run they are the
     // last work left, and the larger part of its time. With a thread for each they are
-    // written at once, each making its rows into text on its share of the threads.
-    // With fewer, they are written side by side as threads come free, and holdover's,
-    // taken last, is then the only work left: it has every thread.
+    // written at once, each making its rows into text on a share of the threads in
+    // proportion to its values, so that they end together. With fewer, they are
+    // written side by side as threads come free, and holdover's, taken last, is then
+    // the only work left: it has every thread.
     const ResultFiles out = run.files();
     const HoldoverResults* holdover = run.holdover();
-    const unsigned fileCount = holdover ? 3 : 2;
-    const bool allAtOnce = threadCount >= fileCount;
-    const unsigned perFile = allAtOnce ? threadCount / fileCount : 1;
-    const unsigned holdoverThreads = allAtOnce ? perFile : threadCount;
-    std::vector<std::function<void()>> files = {
-        [&] { out.writeColumns(run.path("TimeError.csv"), timeError, perFile); },
-        [&] { out.writeColumns(run.path("FrequencyError.csv"), frequencyError, perFile); }};
+    std::vector<std::size_t> valueCounts = {valueCount(timeError), valueCount(frequencyError)};
     if (holdover)
-        files.push_back([&run, &out, holdover, holdoverThreads] {
-            writeHoldoverTimeErrorFile(run.holdoverBase, *holdover, out, holdoverThreads);
+        valueCounts.push_back(holdover->timeSinceLossS.size() * (2 + run.components.size()));
+    const bool allAtOnce = threadCount >= valueCounts.size();
+    const std::vector<unsigned> shares = allAtOnce ? threadShares(valueCounts, threadCount)
+                                                   : std::vector<unsigned>(valueCounts.size(), 1);
+    std::vector<std::function<void()>> files = {
+        [&] { out.writeColumns(run.path("TimeError.csv"), timeError, shares[0]); },
+        [&] { out.writeColumns(run.path("FrequencyError.csv"), frequencyError, shares[1]); }};
+    if (holdover)
+        files.push_back([&run, &out, holdover, threads = allAtOnce ? shares[2] : threadCount] {
+            writeHoldoverTimeErrorFile(run.holdoverBase, *holdover, out, threads);
             writeHoldoverSummaryFile(run.holdoverBase, *holdover, out);
         });
     runInParallel(files, threadCount);
