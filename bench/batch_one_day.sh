@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One simulated day end to end through pelorin-batch: 864,001 points at 0.1 s, a
 # hybrid chain of 10 nodes, all three contributors with components, so all four CSV
-# files and all 16 PNG figures are written. Prints wall time, CPU time and peak memory.
+# files and all 16 PNG figures are written. Prints wall time, CPU time, peak memory
+# and the minor page faults (memory first touched).
 #
 #   bench/batch_one_day.sh [BUILD_DIR] [DAYS]      (defaults: build, 1)
 #
@@ -54,7 +55,7 @@ cat > "$work/case.json" <<JSON
 JSON
 mkdir -p "$work/results"
 cd "$work"
-/usr/bin/time -f "wall %e s, user %U s, sys %S s, peak memory %M KB" ${PERF:-} "$build/pelorin-batch" case.json 2>&1 | grep -v XDG_RUNTIME_DIR
+/usr/bin/time -f "wall %e s, user %U s, sys %S s, peak memory %M KB, faults %R" ${PERF:-} "$build/pelorin-batch" case.json 2>&1 | grep -v XDG_RUNTIME_DIR
 if [ -n "${KEEP:-}" ]; then mkdir -p "$KEEP" && cp results/* "$KEEP"/; fi
 echo "files: $(ls results | wc -l) ($(ls results/*.csv | wc -l) CSV, $(ls results/*.png | wc -l) PNG)"
 wc -l results/*TimeError.csv | head -1

@@ -424,7 +424,9 @@ void simulateClosedLoop(pelorinGUIData& d, FreeRunTarget keep, ContributorSeries
     });
     const int componentChains = components ? d.simulationParamsIncludeAllanDeviation
             + d.simulationParamsIncludeDailyDrift + d.simulationParamsIncludeTemperature : 0;
-    const unsigned noiseThreads = std::max(1, static_cast<int>(threadCount) - 1 - componentChains);
+    // The contributors' arrays are made long before the noise: their thread is the
+    // noise's too, so that a chain waiting for both does not leave a core idle.
+    const unsigned noiseThreads = std::max(1, static_cast<int>(threadCount) - componentChains);
     if (noise)
         chains.push_back([&] {
             ReadySignal::Release release(noiseDrawn);
