@@ -9,6 +9,7 @@
 #include "sweep/SweepReport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -188,10 +189,13 @@ void SweepResultsWindow::PushbuttonSaveSummaryAsCallback()
 void SweepResultsWindow::PushButtonExportReportCallback()
 {
     const std::string saveBase = sweepSaveBaseFor(files_.summaryFile);
-    const QString target = prompts_.saveFileNameIn("Export the sweep's report", "PDF files (*.pdf);;All files (*)",
-                                                   QString::fromStdString(sweepReportFileName(saveBase)));
+    QString target = prompts_.saveFileNameIn("Export the sweep's report", "PDF files (*.pdf);;All files (*)",
+                                             QString::fromStdString(sweepReportFileName(saveBase)));
     if (target.isEmpty())
         return;
+    if (QFileInfo(target).suffix().isEmpty())
+        target += ".pdf"; // as the main window's Export Report does
+
     try {
         saveSweepReport(files_.results, saveBase, target.toStdString());
     } catch (const std::exception& e) {

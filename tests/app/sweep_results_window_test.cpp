@@ -243,7 +243,7 @@ TEST_F(SweepResultsWindowTest, ExportReportWritesTheSweepsReportWhereTheUserChoo
 {
     SweepResultsWindow& results = open();
     const QString chosen = work.filePath("chosen.pdf");
-    prompts.saveFileAnswers = {chosen};
+    prompts.saveFileAnswers = {work.filePath("chosen")}; // no suffix: .pdf is added
     results.pushButtonExportReport->click();
     EXPECT_TRUE(prompts.warnings.empty()) << prompts.warnings.front().text.toStdString();
     ASSERT_EQ(prompts.saveFileFolders.size(), 1u);
