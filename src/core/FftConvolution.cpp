@@ -6,6 +6,7 @@
 #include <fftw3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <functional>
 #include <map>
@@ -22,6 +23,21 @@ namespace {
 struct FftwFree {
     void operator()(void* memory) const { fftw_free(memory); }
 };
+
+using SpectrumArray = std::unique_ptr<fftw_complex, FftwFree>;
+
+// Room for the half spectrum of a transform of `transformSize` points, which also
+// holds its real values in place. Spectra are kept one after another in one array;
+// a whole number of cache lines apart, each starts with the alignment FFTW planned for.
+std::size_t spectrumStride(std::size_t transformSize) { return (transformSize / 2 + 1 + 7) / 8 * 8; }
+
+SpectrumArray allocateSpectra(std::size_t count, std::size_t stride)
+{
+    auto* memory = fftw_alloc_complex(count * stride);
+    if (!memory)
+        throw std::bad_alloc();
+    return SpectrumArray(memory);
+}
 
 enum class Direction { Forward, Backward };
 
@@ -52,16 +68,6 @@ public:
         return plan;
     }
 
-    // Room for the half spectrum of a transform of `size` points, which also holds
-    // the size real values of the in-place transform.
-    static fftw_complex* allocateSpectrum(std::size_t size)
-    {
-        auto* memory = fftw_alloc_complex(size / 2 + 1);
-        if (!memory)
-            throw std::bad_alloc();
-        return memory;
-    }
-
 private:
     fftw_plan find(std::size_t size, Direction direction)
     {
@@ -79,13 +85,13 @@ private:
         // alignment, which is what executing a plan on other arrays needs. The
         // inverse goes out of place: FFTW plans it in a third of the time it takes
         // in place.
-        std::unique_ptr<fftw_complex, FftwFree> buffer(allocateSpectrum(size));
+        const SpectrumArray buffer = allocateSpectra(1, spectrumStride(size));
         const int n = static_cast<int>(size);
         fftw_plan plan = nullptr;
         if (direction == Direction::Forward) {
             plan = fftw_plan_dft_r2c_1d(n, reinterpret_cast<double*>(buffer.get()), buffer.get(), FFTW_ESTIMATE);
         } else {
-            std::unique_ptr<fftw_complex, FftwFree> output(allocateSpectrum(size));
+            const SpectrumArray output = allocateSpectra(1, spectrumStride(size));
             plan = fftw_plan_dft_c2r_1d(n, buffer.get(), reinterpret_cast<double*>(output.get()), FFTW_ESTIMATE);
         }
         if (!plan)
@@ -135,10 +141,6 @@ bool hasOnlySmallPrimeFactors(std::size_t n)
     return n == 1;
 }
 
-// Spectra are kept one after another in one array; a whole number of cache lines
-// apart, each starts with the alignment FFTW planned for.
-std::size_t spectrumStride(std::size_t transformSize) { return (transformSize / 2 + 1 + 7) / 8 * 8; }
-
 } // namespace
 
 struct PrefixConvolution::Workspace {
@@ -147,22 +149,14 @@ struct PrefixConvolution::Workspace {
     std::size_t transformSize = 0;
     std::size_t stride = 0;
     fftw_plan forward = nullptr;
-    std::unique_ptr<fftw_complex, FftwFree> tapSpectra;    // per block, scaled by 1 / transformSize
-    std::unique_ptr<fftw_complex, FftwFree> seriesSpectra; // per block of the series being convolved
+    SpectrumArray tapSpectra;    // per block, scaled by 1 / transformSize
+    SpectrumArray seriesSpectra; // per block of the series being convolved
 
     fftw_complex* tapSpectrum(std::size_t block) const { return tapSpectra.get() + block * stride; }
     fftw_complex* seriesSpectrum(std::size_t block) const { return seriesSpectra.get() + block * stride; }
 };
 
 namespace {
-
-std::unique_ptr<fftw_complex, FftwFree> allocateSpectra(std::size_t count, std::size_t stride)
-{
-    auto* memory = fftw_alloc_complex(count * stride);
-    if (!memory)
-        throw std::bad_alloc();
-    return std::unique_ptr<fftw_complex, FftwFree>(memory);
-}
 
 // Block `block` of values, zero-padded to the transform size, transformed in place
 // into `spectrum`; the values past the end of a short last block are zeros.
@@ -177,14 +171,34 @@ void transformBlock(const PrefixConvolution::Workspace& w, const double* values,
     fftw_execute_dft_r2c(w.forward, real, spectrum);
 }
 
-// The blocks' tasks, the costliest first: block j of the output sums j + 1 products.
-void forEachBlock(std::size_t blockCount, unsigned threadCount, const std::function<void(std::size_t)>& work)
+// Where a thread sums the products of a block and inverts them: made on its first
+// block, kept for the rest it takes.
+struct InverseBuffers {
+    SpectrumArray sum;
+    SpectrumArray values;
+
+    void makeFor(std::size_t stride)
+    {
+        if (sum)
+            return;
+        sum = allocateSpectra(1, stride);
+        values = allocateSpectra(1, stride);
+    }
+};
+
+// The blocks, the costliest first (block j of the output sums j + 1 products), taken
+// in turn by up to threadCount threads, each with inverse buffers of its own.
+void forEachBlock(std::size_t blockCount, unsigned threadCount,
+                  const std::function<void(std::size_t, InverseBuffers&)>& work)
 {
-    std::vector<std::function<void()>> tasks;
-    tasks.reserve(blockCount);
-    for (std::size_t k = blockCount; k-- > 0;)
-        tasks.push_back([&work, k] { work(k); });
-    runInParallel(tasks, threadCount);
+    std::atomic<std::size_t> taken{0};
+    const std::function<void()> worker = [&] {
+        InverseBuffers buffers;
+        for (std::size_t k = taken++; k < blockCount; k = taken++)
+            work(blockCount - 1 - k, buffers);
+    };
+    const std::size_t workers = std::min<std::size_t>(std::max(threadCount, 1u), blockCount);
+    runInParallel(std::vector<std::function<void()>>(workers, worker), threadCount);
 }
 
 } // namespace
@@ -203,7 +217,7 @@ PrefixConvolution::PrefixConvolution(const std::vector<double>& taps, unsigned t
     w.seriesSpectra = allocateSpectra(w.blockCount, w.stride);
     w.forward = planCache().planFor(w.transformSize, Direction::Forward);
     const double normalisation = 1.0 / static_cast<double>(w.transformSize);
-    forEachBlock(w.blockCount, threadCount, [&](std::size_t block) {
+    forEachBlock(w.blockCount, threadCount, [&](std::size_t block, InverseBuffers&) {
         fftw_complex* spectrum = w.tapSpectrum(block);
         transformBlock(w, taps.data(), length_, block, spectrum);
         for (std::size_t k = 0; k < w.transformSize / 2 + 1; ++k) {
@@ -236,8 +250,9 @@ void PrefixConvolution::apply(std::vector<double>& series, unsigned threadCount)
     if (length_ == 0)
         return;
     const Workspace& w = *workspace_;
-    forEachBlock(w.blockCount, threadCount,
-                 [&](std::size_t block) { transformBlock(w, series.data(), length_, block, w.seriesSpectrum(block)); });
+    forEachBlock(w.blockCount, threadCount, [&](std::size_t block, InverseBuffers&) {
+        transformBlock(w, series.data(), length_, block, w.seriesSpectrum(block));
+    });
 
     // Output block j is the first blockLength values of the inverse of the sum over
     // p <= j of taps block p times series block j - p, plus the rest of block j - 1's
@@ -245,14 +260,14 @@ void PrefixConvolution::apply(std::vector<double>& series, unsigned threadCount)
     const fftw_plan backward = planCache().planFor(w.transformSize, Direction::Backward);
     const std::size_t half = w.transformSize / 2 + 1;
     std::vector<double> carried(w.blockCount > 1 ? length_ : 0, 0.0);
-    forEachBlock(w.blockCount, threadCount, [&](std::size_t j) {
-        std::unique_ptr<fftw_complex, FftwFree> sum = allocateSpectra(1, w.stride);
-        std::unique_ptr<fftw_complex, FftwFree> inverse = allocateSpectra(1, w.stride);
-        std::fill_n(reinterpret_cast<double*>(sum.get()), 2 * half, 0.0);
+    forEachBlock(w.blockCount, threadCount, [&](std::size_t j, InverseBuffers& buffers) {
+        buffers.makeFor(w.stride);
+        fftw_complex* sum = buffers.sum.get();
+        std::fill_n(reinterpret_cast<double*>(sum), 2 * half, 0.0);
         for (std::size_t p = 0; p <= j; ++p)
-            addProduct(sum.get(), w.tapSpectrum(p), w.seriesSpectrum(j - p), half);
-        fftw_execute_dft_c2r(backward, sum.get(), reinterpret_cast<double*>(inverse.get()));
-        const double* values = reinterpret_cast<const double*>(inverse.get());
+            addProduct(sum, w.tapSpectrum(p), w.seriesSpectrum(j - p), half);
+        double* values = reinterpret_cast<double*>(buffers.values.get());
+        fftw_execute_dft_c2r(backward, sum, values);
         const std::size_t first = j * w.blockLength;
         const std::size_t count = std::min(w.blockLength, length_ - first);
         std::copy(values, values + count, series.begin() + static_cast<std::ptrdiff_t>(first));
