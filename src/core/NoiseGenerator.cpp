@@ -81,8 +81,8 @@ private:
 };
 
 // Adds the type's filtered input to its target: white types need no filter and
-// random walk is a running sum, both into y; a flicker type's input (N + 1 values)
-// is only summed, for the one convolution all flicker types share.
+// random walk is a running sum; a flicker type's input (N + 1 values) is only
+// summed, for the one convolution all flicker types share.
 void addType(std::vector<double>& target, FilterInput input, NoiseType type)
 {
     switch (filterExponent(type)) {
@@ -101,6 +101,13 @@ void addType(std::vector<double>& target, FilterInput input, NoiseType type)
         for (double& value : target)
             value += input.next();
     }
+}
+
+// sum[i] += term[i] for every i of sum.
+void addInto(std::vector<double>& sum, const double* term)
+{
+    for (std::size_t i = 0; i < sum.size(); ++i)
+        sum[i] += term[i];
 }
 
 } // namespace
@@ -173,19 +180,16 @@ std::vector<double> generateFrequencyNoise(const NoiseCoefficients& h, std::size
                 made.wait();
             std::vector<double>& flickerInput = flickerInputs.front();
             for (std::size_t k = 1; k < flickerInputs.size(); ++k)
-                for (std::size_t j = 0; j < flickerInput.size(); ++j)
-                    flickerInput[j] += flickerInputs[k][j];
+                addInto(flickerInput, flickerInputs[k].data());
             convolution->apply(flickerInput, threadCount);
         });
     runInParallel(tasks, threadCount);
 
     y.assign(pointCount, 0.0);
     for (const std::vector<double>& input : directInputs)
-        for (std::size_t i = 0; i < pointCount; ++i)
-            y[i] += input[i];
+        addInto(y, input.data());
     if (!flicker.empty())
-        for (std::size_t i = 0; i < pointCount; ++i)
-            y[i] += flickerInputs.front()[i + 1]; // after the other types, as one thread adds them
+        addInto(y, flickerInputs.front().data() + 1); // after the other types, as one thread adds them
     return y;
 }
 

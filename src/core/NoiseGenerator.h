@@ -32,11 +32,11 @@ std::vector<double> powerLawFilterTaps(double beta, std::size_t count);
 // pointCount values of y, zero where every h is zero. Throws ValueError for a step
 // that is not positive and finite and for a coefficient that is negative, not
 // finite or too large for the double range at this step (the text names its type).
-// Memory besides y: with a flicker type on, each flicker type's input (N + 1 values)
-// and three transform arrays of about 2 N values; white and random-walk types are added as
-// drawn. The flicker filter's transforms, each flicker type and the other types are
-// made side by side on up to threadCount threads (the caller's among them), to the
-// same bytes whatever the count.
+// Memory besides y: each type's input (N values, N + 1 for a flicker type) and, with
+// a flicker type on, the block spectra of the taps and of the series (about 2 N
+// values each) and a pair of block buffers per thread. The flicker filter's
+// transforms and each type's input are made side by side on up to threadCount
+// threads (the caller's among them), to the same bytes whatever the count.
 std::vector<double> generateFrequencyNoise(const NoiseCoefficients& h, std::size_t pointCount, double stepS,
                                            std::uint64_t seed, unsigned threadCount = 1);
 
