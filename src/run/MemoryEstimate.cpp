@@ -40,11 +40,12 @@ constexpr double kPerComponentBytes = 8 + 8 + 8 + 32;
 constexpr double kHoldoverBytes = 8 + 8 + 16 + 16;
 // And per component simulated by itself: its free-run phase.
 constexpr double kHoldoverPerComponentBytes = 8;
-// The noise is drawn beside the other inputs: each of the two flicker types' inputs
-// and the three transform arrays of about twice the length (taps, series, inverse),
-// and the drawn series is kept beside its angular frequency (which the
-// per-contributor arrays count) while the chains run.
-constexpr double kNoiseDrawBytes = 8 + 8 + 16 + 16 + 16 + 8;
+// The noise is drawn beside the other inputs: each of the five types' inputs, the
+// flicker convolution's block spectra of the taps and of the series, its carried
+// block halves and, at most, a pair of block buffers per block (one per thread); the
+// drawn series is kept beside its angular frequency (which the per-contributor
+// arrays count) while the chains run.
+constexpr double kNoiseDrawBytes = 5 * 8 + 16 + 16 + 8 + 32 + 8;
 
 } // namespace
 
