@@ -115,13 +115,16 @@ std::string holdoverSaveBase(const std::string& lockStateSaveBase)
     return lockStateSaveBase + "HoldoverSim";
 }
 
+std::vector<CsvColumn> holdoverTimeErrorColumns(const HoldoverResults& results)
+{
+    return columns(kTimeSinceLossHeader, results.timeSinceLossS, results.timeErrorSinceLossNs,
+                   &ColumnNames::timeError);
+}
+
 void writeHoldoverTimeErrorFile(const std::string& holdoverBase, const HoldoverResults& results,
                                 const ResultFiles& files, unsigned threadCount)
 {
-    files.writeColumns(holdoverBase + "TimeError.csv",
-                       columns(kTimeSinceLossHeader, results.timeSinceLossS, results.timeErrorSinceLossNs,
-                               &ColumnNames::timeError),
-                       threadCount);
+    files.writeColumns(holdoverBase + "TimeError.csv", holdoverTimeErrorColumns(results), threadCount);
 }
 
 void writeHoldoverStatisticsFiles(const std::string& holdoverBase, const HoldoverStatistics& statistics,

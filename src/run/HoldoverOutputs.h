@@ -38,6 +38,10 @@ std::vector<FigureOverlay> holdoverMaskOverlays(const MaskSelection& masks, Mask
 // "<save>HybridHoldoverSim").
 std::string holdoverSaveBase(const std::string& lockStateSaveBase);
 
+// The columns of "<holdover base>TimeError.csv": the time since the loss, the total
+// and each simulated component.
+std::vector<CsvColumn> holdoverTimeErrorColumns(const HoldoverResults& results);
+
 // "<holdover base>TimeError.csv", "MTIE.csv", "TDEV.csv" and "Summary.csv", with a
 // column per simulated component as the lock-state files, written as `files` says.
 // Throws FileSystemError naming a file that cannot be written.

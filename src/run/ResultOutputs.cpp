@@ -1,12 +1,12 @@
 #include "run/ResultOutputs.h"
 
-#include <algorithm>
-
 #include "core/CsvFiles.h"
 #include "core/ParallelTasks.h"
 #include "core/Stability.h"
 #include "run/HoldoverOutputs.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace pelorin {
@@ -154,7 +154,7 @@ void writeTimeDomainFiles(const SimulatedRun& run, unsigned threadCount)
     const HoldoverResults* holdover = run.holdover();
     std::vector<std::size_t> valueCounts = {valueCount(timeError), valueCount(frequencyError)};
     if (holdover)
-        valueCounts.push_back(holdover->timeSinceLossS.size() * (2 + run.components.size()));
+        valueCounts.push_back(valueCount(holdoverTimeErrorColumns(*holdover)));
     const bool allAtOnce = threadCount >= valueCounts.size();
     const std::vector<unsigned> shares = allAtOnce ? threadShares(valueCounts, threadCount)
                                                    : std::vector<unsigned>(valueCounts.size(), 1);

@@ -24,7 +24,6 @@ namespace pelorin {
 
 namespace {
 
-
 // What one run carries from step to step on the caller's thread.
 struct Run {
     SimulatedRun simulated;
