@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "plot/FigureStyle.h"
 
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
@@ -77,6 +78,11 @@ QColor reportVerdictColour(const std::string& verdict)
     if (verdict.rfind("FAIL", 0) == 0)
         return QColor(250, 215, 215);
     return QColor(252, 238, 200);
+}
+
+std::string fileNameOf(const std::string& path)
+{
+    return QFileInfo(QString::fromStdString(path)).fileName().toStdString();
 }
 
 std::vector<QString> wrappedLines(const QString& text, const QFont& font, double widthPt)

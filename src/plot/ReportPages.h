@@ -118,4 +118,7 @@ QColor reportVerdictColour(const std::string& verdict);
 // Lines of text wrapped to a width in the font, as the pages wrap them.
 std::vector<QString> wrappedLines(const QString& text, const QFont& font, double widthPt);
 
+// A file as a report names it: its name without the folder.
+std::string fileNameOf(const std::string& path);
+
 } // namespace pelorin

@@ -10,7 +10,6 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <qcustomplot.h>
 
 #include <algorithm>
@@ -21,11 +20,6 @@ namespace pelorin {
 namespace {
 
 using KeyValues = std::vector<std::pair<std::string, std::string>>;
-
-std::string fileNameOf(const std::string& path)
-{
-    return QFileInfo(QString::fromStdString(path)).fileName().toStdString();
-}
 
 std::string number(double value) { return numberToRoundedText(value, 4); }
 

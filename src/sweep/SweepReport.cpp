@@ -6,7 +6,6 @@
 #include "run/RunReport.h"
 #include "sweep/RowVerdict.h"
 
-#include <QFileInfo>
 #include <qcustomplot.h>
 
 #include <algorithm>
@@ -21,11 +20,6 @@ using KeyValues = std::vector<std::pair<std::string, std::string>>;
 // The report's figures to 4 digits, as the run's report has them; the CSV keeps every digit.
 constexpr int kShownDigits = 4;
 constexpr double kSweepFigureAspect = 0.95;
-
-std::string fileNameOf(const std::string& path)
-{
-    return QFileInfo(QString::fromStdString(path)).fileName().toStdString();
-}
 
 std::string joined(const std::vector<std::string>& texts)
 {
